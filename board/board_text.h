@@ -1,0 +1,37 @@
+// The board text: the whole state of the board, the caption of the board label.
+//
+// 758 GBK bytes: 19 rows of 19 two-byte glyphs, CR LF between rows and none after the last
+// (19 x 38 + 18 x 2). Point (x, y), x the column and y the row, both 1 to 19 from the top
+// left, has its glyph at bytes (y - 1) * 40 + 2x - 1 and the byte after it. A point is empty
+// while it holds a line glyph, black while it holds "●" (A1 F1) and white while "○" (A1 F0).
+// Every change writes exactly two bytes at the first byte of a glyph slot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qorvel::board {
+
+inline constexpr std::size_t kBoardTextBytes = 758;
+inline constexpr int32_t kBoardSize = 19;
+
+inline constexpr std::string_view kBlackStone = "\xA1\xF1";  // ●
+inline constexpr std::string_view kWhiteStone = "\xA1\xF0";  // ○
+
+// The empty board: the start and reset value of the board text.
+std::string_view EmptyBoard();
+
+// Byte position of the first byte of the glyph of (x, y). Callers pass 1 to 19 only.
+constexpr int32_t PointPosition(int32_t x, int32_t y) { return (y - 1) * 40 + 2 * x - 1; }
+
+// Whether a stone of either colour stands at the glyph beginning at `position`.
+bool HasStoneAt(std::string_view board, int32_t position);
+
+// The board with the two bytes at `position` replaced by `glyph`.
+std::string PutGlyph(std::string_view board, int32_t position, std::string_view glyph);
+
+// The glyph the empty board holds at (x, y): corners, edges, star points or the plain cross.
+std::string_view BoardGlyphAt(int32_t x, int32_t y);
+
+}  // namespace qorvel::board

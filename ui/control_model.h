@@ -1,0 +1,109 @@
+// The control model: one record per control, built from the form description.
+//
+// It holds every property the services read and write, binds events to handlers by name,
+// and delivers events. With no backend attached it is complete on its own: tests and fuzzers
+// fire the events a window would fire and read back every property.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ui/backend.h"
+#include "ui/form.h"
+#include "ui/services.h"
+
+namespace qorvel::ui {
+
+struct ControlState {
+    const ControlRecord* record = nullptr;
+    Rect rect;
+    bool visible = true;
+    bool disabled = false;
+    int32_t mousePointer = 0;
+    std::string tag;
+    std::string text;  // caption or text; empty means the property is empty (reads as no text)
+    std::variant<std::monostate, ClickHandler, PressHandler, PressFilter> click;  // event 0
+    std::variant<std::monostate, ClickHandler, PressHandler, PressFilter> press;  // event -1
+};
+
+// Why a property request could not be met; each ends the program as a fatal failure.
+enum class PropertyError { None, UnknownWindow, UnknownControl, UnknownProperty, WrongType };
+
+class ControlModel {
+public:
+    // Binds each stored event binding to the handler of that name. Names the table does not
+    // hold are reported by UnboundHandler().
+    ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers);
+
+    const FormDescription& Form() const { return *form_; }
+    std::span<const ControlState> Controls() const { return controls_; }
+    const ControlState& Control(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+    int IndexOf(ControlId id) const { return ControlIndex(*form_, id); }
+
+    // The first stored binding whose handler the table lacks, or "" when all are bound.
+    std::string_view UnboundHandler() const { return unbound_; }
+
+    void Attach(Backend* backend) { backend_ = backend; }
+
+    // Property access as the services define it. On failure `error` says why and the result
+    // is 0; the caller decides what a failure means.
+    PropertyValue Get(WindowId window, ControlId control, int32_t number, PropertyError& error);
+    void Set(WindowId window, ControlId control, int32_t number, PropertyValue value,
+             PropertyError& error);
+
+    // ---- Events, as a window system reports them. All are dropped while events are held,
+    // and nothing is delivered to a disabled control.
+
+    void HoldEvents(bool hold) { held_ = hold; }
+    bool EventsHeld() const { return held_; }
+
+    // A push button was clicked (event 0).
+    void Click(int index);
+    // A left-button press at (h, v) of the control's client area, each taken as unsigned
+    // 16 bits, with the modifier bits. Returns whether the press goes on to the control.
+    bool Press(int index, int32_t h, int32_t v, int32_t keys);
+    // The second press of a double-click (event -3): bound to nothing in this form.
+    void DoubleClick(int index);
+
+    // ---- Edit boxes, as a user types into them (what a backend's native control does).
+
+    // Types GBK text character by character, as keystrokes: refused characters and those
+    // that would exceed the byte limit are dropped. Returns the number of bytes accepted.
+    std::size_t TypeText(int index, std::string_view gbk);
+    // Pastes GBK text at the end: not filtered, but cut to whole characters within the limit.
+    std::size_t PasteText(int index, std::string_view gbk);
+
+    // ---- Keyboard focus, as Tab and Shift+Tab move it: the next visible, enabled tab stop
+    // after `from` (creation order, wrapping), or before it when backward. `from` may be -1.
+    // Returns -1 when no control can take the focus.
+    int NextTabStop(int from, bool forward) const;
+
+    // Whether the control and every group box above it are enabled and visible.
+    bool IsEffectivelyEnabled(int index) const;
+
+private:
+    ControlState* Find(WindowId window, ControlId control, PropertyError& error);
+    void Notify(int index, Change change);
+    void SyncEditText(ControlState& control);
+
+    const FormDescription* form_;
+    std::array<ControlState, kControlCount> controls_{};
+    std::string_view unbound_;
+    Backend* backend_ = nullptr;
+    bool held_ = false;
+};
+
+// Whether a typed character may go into a digits-only box: "0" to "9" and "-".
+constexpr bool IsAcceptedDigitCharacter(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-'; }
+
+// Length in bytes of the GBK character that starts at `text[at]`: 2 for a lead byte of 80 hex
+// or more with a byte after it, else 1.
+constexpr std::size_t GbkCharacterLength(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) >= 0x80 && at + 1 < text.size() ? 2 : 1;
+}
+
+}  // namespace qorvel::ui

@@ -111,35 +111,35 @@ struct EditSettings {
 
 struct EventBinding {
     int32_t event = 0;
-    std::string_view handler;  // name of a procedure in the handler table
+    std::string_view handler{};  // name of a procedure in the handler table
 };
 
 // The window's identity stands for "no group box": the control is a child of the window.
 inline constexpr ControlId kWindowParent{MainWindow.value};
 
 struct ControlRecord {
-    std::string_view name;  // the control's name as the form stores it (UTF-8)
+    std::string_view name{};  // the control's name as the form stores it (UTF-8)
     ControlClass controlClass = ControlClass::Label;
     ControlId identity{0};
     ControlId parent = kWindowParent;
-    Rect rect;
+    Rect rect{};
     bool visible = true;
     bool disabled = false;
     bool tabStop = false;
     int32_t tabOrder = 0;
     int32_t mousePointer = 0;  // 0: the default pointer
-    std::string_view tag;      // GBK, empty for every control here
-    std::string_view text;     // caption or text, GBK
+    std::string_view tag{};    // GBK, empty for every control here
+    std::string_view text{};   // caption or text, GBK
     const FontRecord* font = nullptr;  // no record: the system's default GUI font
     Colour textColour = kBlack;
     Colour backColour = kFaceColour;
-    LabelSettings label;
-    EditSettings edit;
-    std::span<const EventBinding> bindings;
+    LabelSettings label{};
+    EditSettings edit{};
+    std::span<const EventBinding> bindings{};
 };
 
 struct WindowRecord {
-    std::string_view title;  // GBK
+    std::string_view title{};  // GBK
     WindowId identity{0};
     int storedLeft = 0;      // not used at start: the window opens centred
     int storedTop = 0;

@@ -1,0 +1,257 @@
+#include "ui/control_model.h"
+
+#include <type_traits>
+
+#include "ui/backend.h"
+
+namespace qorvel::ui {
+namespace {
+
+using Procedure = std::variant<std::monostate, ClickHandler, PressHandler, PressFilter>;
+
+Procedure Lookup(std::span<const HandlerEntry> handlers, std::string_view name) {
+    for (const HandlerEntry& entry : handlers) {
+        if (entry.name == name) {
+            return std::visit([](auto procedure) -> Procedure { return procedure; }, entry.procedure);
+        }
+    }
+    return std::monostate{};
+}
+
+// The class's own text property: the caption of a button is number 10, every other class
+// keeps its caption or text at 8.
+int32_t TextPropertyOf(ControlClass controlClass) {
+    return controlClass == ControlClass::Button ? property::ButtonCaption : property::EditText;
+}
+
+Text AsText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers)
+    : form_(&form) {
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const ControlRecord& record = form.controls[i];
+        ControlState& state = controls_[i];
+        state.record = &record;
+        state.rect = record.rect;
+        state.visible = record.visible;
+        state.disabled = record.disabled;
+        state.mousePointer = record.mousePointer;
+        state.tag = std::string(record.tag);
+        state.text = std::string(record.text);
+        for (const EventBinding& binding : record.bindings) {
+            Procedure procedure = Lookup(handlers, binding.handler);
+            if (std::holds_alternative<std::monostate>(procedure) && unbound_.empty()) {
+                unbound_ = binding.handler;
+            }
+            if (binding.event == event::Click) state.click = procedure;
+            if (binding.event == event::LeftDown) state.press = procedure;
+        }
+    }
+}
+
+ControlState* ControlModel::Find(WindowId window, ControlId control, PropertyError& error) {
+    if (window != form_->window.identity) {
+        error = PropertyError::UnknownWindow;
+        return nullptr;
+    }
+    const int index = IndexOf(control);
+    if (index < 0) {
+        error = PropertyError::UnknownControl;
+        return nullptr;
+    }
+    error = PropertyError::None;
+    return &controls_[static_cast<std::size_t>(index)];
+}
+
+void ControlModel::Notify(int index, Change change) {
+    if (backend_ != nullptr) backend_->Update(index, change);
+}
+
+void ControlModel::SyncEditText(ControlState& control) {
+    if (backend_ == nullptr || control.record->controlClass != ControlClass::EditBox) return;
+    Text shown = backend_->ReadEditText(static_cast<int>(&control - controls_.data()));
+    control.text = shown ? std::move(*shown) : std::string();
+}
+
+PropertyValue ControlModel::Get(WindowId window, ControlId id, int32_t number,
+                                PropertyError& error) {
+    ControlState* control = Find(window, id, error);
+    if (control == nullptr) return int32_t{0};
+    switch (number) {
+        case property::Left: return int32_t{control->rect.x};
+        case property::Top: return int32_t{control->rect.y};
+        case property::Width: return int32_t{control->rect.width};
+        case property::Height: return int32_t{control->rect.height};
+        case property::Tag: return AsText(control->tag);
+        case property::Visible: return int32_t{control->visible ? 1 : 0};
+        case property::Disabled: return int32_t{control->disabled ? 1 : 0};
+        case property::MousePointer: return control->mousePointer;
+        default: break;
+    }
+    if (number != TextPropertyOf(control->record->controlClass)) {
+        error = PropertyError::UnknownProperty;
+        return int32_t{0};
+    }
+    SyncEditText(*control);
+    return AsText(control->text);
+}
+
+void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyValue value,
+                       PropertyError& error) {
+    ControlState* control = Find(window, id, error);
+    if (control == nullptr) return;
+    const int index = static_cast<int>(control - controls_.data());
+    const bool isText = number == property::Tag ||
+                        (number >= 8 && number == TextPropertyOf(control->record->controlClass));
+    if (number < 0 || (number > property::MousePointer && !isText)) {
+        error = PropertyError::UnknownProperty;
+        return;
+    }
+    if (isText != std::holds_alternative<Text>(value)) {
+        error = PropertyError::WrongType;
+        return;
+    }
+    if (isText) {
+        Text& text = std::get<Text>(value);
+        std::string& target = number == property::Tag ? control->tag : control->text;
+        if (text) {
+            target = std::move(*text);
+        } else {
+            target.clear();
+        }
+        if (number != property::Tag) Notify(index, Change::Text);
+        return;
+    }
+    const int32_t number32 = std::get<int32_t>(value);
+    switch (number) {
+        case property::Left: control->rect.x = number32; break;
+        case property::Top: control->rect.y = number32; break;
+        case property::Width: control->rect.width = number32; break;
+        case property::Height: control->rect.height = number32; break;
+        case property::Visible:
+            control->visible = number32 != 0;
+            Notify(index, Change::Visible);
+            return;
+        case property::Disabled:
+            control->disabled = number32 != 0;
+            Notify(index, Change::Disabled);
+            return;
+        case property::MousePointer: control->mousePointer = number32; return;
+        default: return;
+    }
+    Notify(index, Change::Geometry);
+}
+
+bool ControlModel::IsEffectivelyEnabled(int index) const {
+    while (index >= 0) {
+        const ControlState& control = Control(index);
+        if (control.disabled || !control.visible) return false;
+        if (control.record->parent == kWindowParent) return true;
+        index = IndexOf(control.record->parent);
+    }
+    return false;
+}
+
+void ControlModel::Click(int index) {
+    if (held_ || !IsEffectivelyEnabled(index)) return;
+    std::visit(
+        [](auto procedure) {
+            if constexpr (std::is_same_v<decltype(procedure), ClickHandler>) procedure();
+        },
+        Control(index).click);
+}
+
+bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
+    if (!IsEffectivelyEnabled(index)) return false;  // a disabled control takes no input
+    if (held_) return true;
+    // The window system packs the position into two 16-bit halves, read as unsigned.
+    const int32_t x = h & 0xFFFF;
+    const int32_t y = v & 0xFFFF;
+    const int32_t modifiers = keysHeld & (keys::Ctrl | keys::Shift | keys::Alt);
+    return std::visit(
+        [&](auto procedure) -> bool {
+            using P = decltype(procedure);
+            if constexpr (std::is_same_v<P, PressHandler>) {
+                procedure(x, y, modifiers);
+            } else if constexpr (std::is_same_v<P, PressFilter>) {
+                return procedure(x, y, modifiers) != 0;
+            }
+            return true;
+        },
+        Control(index).press);
+}
+
+void ControlModel::DoubleClick(int index) {
+    // Nothing in this form binds a double-click: it completes the first press and runs nothing.
+    (void)index;
+}
+
+std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
+    ControlState& control = controls_[static_cast<std::size_t>(index)];
+    const EditSettings& edit = control.record->edit;
+    if (control.record->controlClass != ControlClass::EditBox || !IsEffectivelyEnabled(index)) {
+        return 0;
+    }
+    SyncEditText(control);
+    std::size_t accepted = 0;
+    for (std::size_t at = 0; at < gbk.size();) {
+        const std::size_t length = GbkCharacterLength(gbk, at);
+        const std::string_view character = gbk.substr(at, length);
+        at += length;
+        const auto first = static_cast<unsigned char>(character[0]);
+        if (first < 0x20 || first == 0x7F) continue;  // control keys edit nothing here
+        if (edit.digitsOnly && (length != 1 || !IsAcceptedDigitCharacter(first))) continue;
+        if (edit.maxBytes > 0 && control.text.size() + length > static_cast<std::size_t>(edit.maxBytes)) {
+            continue;
+        }
+        control.text += character;
+        accepted += length;
+    }
+    if (accepted > 0) Notify(index, Change::Text);
+    return accepted;
+}
+
+std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
+    ControlState& control = controls_[static_cast<std::size_t>(index)];
+    const EditSettings& edit = control.record->edit;
+    if (control.record->controlClass != ControlClass::EditBox || !IsEffectivelyEnabled(index)) {
+        return 0;
+    }
+    SyncEditText(control);
+    std::size_t accepted = 0;
+    for (std::size_t at = 0; at < gbk.size();) {
+        const std::size_t length = GbkCharacterLength(gbk, at);
+        if (edit.maxBytes > 0 &&
+            control.text.size() + length > static_cast<std::size_t>(edit.maxBytes)) {
+            break;
+        }
+        if (gbk[at] == '\0') break;  // a text ends at its first NUL
+        control.text += gbk.substr(at, length);
+        accepted += length;
+        at += length;
+    }
+    if (accepted > 0) Notify(index, Change::Text);
+    return accepted;
+}
+
+int ControlModel::NextTabStop(int from, bool forward) const {
+    const int count = static_cast<int>(kControlCount);
+    int index = from;
+    for (int step = 0; step < count; ++step) {
+        if (index < 0) {
+            index = forward ? 0 : count - 1;
+        } else {
+            index = (index + (forward ? 1 : count - 1)) % count;
+        }
+        const ControlState& control = Control(index);
+        if (control.record->tabStop && IsEffectivelyEnabled(index)) return index;
+    }
+    return -1;
+}
+
+}  // namespace qorvel::ui

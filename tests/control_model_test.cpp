@@ -1,0 +1,194 @@
+// Property semantics, event delivery and keyboard focus of the headless control model.
+#include <gtest/gtest.h>
+
+#include "board/board_text.h"
+#include "tests/headless.h"
+
+namespace qorvel::testing {
+namespace {
+
+using ControlModel = HeadlessWindow;
+
+TEST_F(ControlModel, EmptyTextReadsAsNoText) {
+    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)), std::nullopt);
+    Write(编辑框2, property::EditText, "7");
+    Write(编辑框2, property::EditText, "");
+    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 编辑框2, property::EditText)), std::nullopt);
+    SetProperty(MainWindow, 编辑框2, property::EditText, Text{});
+    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 编辑框2, property::EditText)), std::nullopt);
+}
+
+TEST_F(ControlModel, ReadsAreFreshCopiesOwnedByTheReader) {
+    Write(按钮1, property::ButtonCaption, Gbk("停止"));
+    Text copy = std::get<Text>(GetProperty(MainWindow, 按钮1, property::ButtonCaption));
+    ASSERT_EQ(copy, Gbk("停止"));
+    copy->assign("changed");
+    EXPECT_EQ(Read(按钮1, property::ButtonCaption), Gbk("停止"));
+    ReleaseText(copy);
+    EXPECT_EQ(copy, std::nullopt);
+    EXPECT_EQ(Read(按钮1, property::ButtonCaption), Gbk("停止"));
+    Text none;
+    ReleaseText(none);  // no text is nothing to give back
+    EXPECT_EQ(none, std::nullopt);
+}
+
+TEST_F(ControlModel, HandlerWritesAreNotLimited) {
+    const std::string longText = "123456789" + Gbk("一二三");
+    Write(编辑框1, property::EditText, longText);
+    EXPECT_EQ(Read(编辑框1, property::EditText), longText);
+}
+
+TEST_F(ControlModel, DisabledFlagIsALogical) {
+    const struct {
+        int32_t written;
+        int32_t read;
+    } cases[] = {{1, 1}, {0, 0}, {5, 1}, {-1, 1}, {0, 0}, {INT32_MIN, 1}};
+    for (const auto& c : cases) {
+        SetProperty(MainWindow, 按钮4, property::Disabled, c.written);
+        EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 按钮4, property::Disabled)), c.read)
+            << "written " << c.written;
+    }
+}
+
+TEST_F(ControlModel, CommonPropertiesComeFromTheForm) {
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 编辑框2, property::Left)), 16);
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 编辑框2, property::Top)), 96);
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 标签1, property::Width)), 313);
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 标签1, property::Height)), 310);
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 透明标签1, property::Visible)), 1);
+    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 标签4, property::Tag)), std::nullopt);
+    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 按钮1, property::MousePointer)), 0);
+}
+
+TEST_F(ControlModel, ClicksReachOnlyEnabledButtonsOutsideHolding) {
+    Click(按钮4);  // disabled at start
+    EXPECT_TRUE(Boxes().empty());
+    SetProperty(MainWindow, 按钮4, property::Disabled, int32_t{0});
+    ui::Model().HoldEvents(true);
+    Click(按钮4);  // held: dropped, not queued
+    ui::Model().HoldEvents(false);
+    EXPECT_TRUE(Boxes().empty());
+    Click(按钮4);  // enabled again: PlaceStone runs and finds the boxes empty
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].message, Gbk("请输入坐标"));
+}
+
+TEST_F(ControlModel, PressesUnpackSixteenBitPositionsAndKeys) {
+    Click(按钮1);
+    Press(0x10000 + 40, 0x20000 + 20, keys::Ctrl | keys::Shift | 0x40);
+    EXPECT_EQ(Read(编辑框1, property::EditText), "3");
+    EXPECT_EQ(Read(编辑框2, property::EditText), "2");
+    ui::Model().HoldEvents(true);
+    Press(200, 200);
+    ui::Model().HoldEvents(false);
+    EXPECT_EQ(Read(编辑框1, property::EditText), "3");
+    // The board label has no binding: a press there goes on and runs nothing.
+    EXPECT_TRUE(ui::Model().Press(Index(标签1), 200, 200, 0));
+    EXPECT_EQ(Read(编辑框1, property::EditText), "3");
+}
+
+// A press handler answering with a logical decides whether the control sees the press.
+int32_t gLastKeys = -1;
+int32_t Consume(int32_t, int32_t, int32_t keysHeld) {
+    gLastKeys = keysHeld;
+    return 0;
+}
+int32_t PassOn(int32_t, int32_t, int32_t keysHeld) {
+    gLastKeys = keysHeld;
+    return 1;
+}
+void Nothing() {}
+
+TEST(ControlModelPressRule, FalseConsumesThePressTrueAndNothingLetItGoOn) {
+    const auto& form = ui::MainWindowForm();
+    const int overlay = ui::ControlIndex(form, 透明标签1);
+    for (const auto& [procedure, goesOn] :
+         {std::pair<PressFilter, bool>{&Consume, false}, std::pair<PressFilter, bool>{&PassOn, true}}) {
+        const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
+                                         {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
+                                         {"PickPoint", procedure}};
+        ui::ControlModel model(form, handlers);
+        ASSERT_EQ(model.UnboundHandler(), "");
+        gLastKeys = -1;
+        EXPECT_EQ(model.Press(overlay, 1, 2, keys::Alt), goesOn);
+        EXPECT_EQ(gLastKeys, keys::Alt);
+    }
+}
+
+TEST(ControlModelBinding, MissingHandlerIsReported) {
+    const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}};
+    ui::ControlModel model(ui::MainWindowForm(), handlers);
+    EXPECT_EQ(model.UnboundHandler(), "ResetBoard");
+}
+
+TEST_F(ControlModel, TypingTakesDigitsAndMinusWithinTwoBytes) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"digits", "19", "19"},
+        {"minus", "-5", "-5"},
+        {"letterAndPlusRefused", "a+7", "7"},
+        {"thirdCharacterRefused", "123", "12"},
+        {"fullWidthDigitRefused", Gbk("１") + "2", "2"},
+        {"controlKeysEditNothing", "\b\t1", "1"},
+    };
+    Click(按钮1);
+    for (const auto& c : cases) {
+        Write(编辑框1, property::EditText, "");
+        ui::Model().TypeText(Index(编辑框1), c.typed);
+        EXPECT_EQ(Read(编辑框1, property::EditText), c.shown) << c.name;
+    }
+}
+
+TEST_F(ControlModel, PastingIsCutToWholeCharactersWithinTwoBytes) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string pasted;
+        std::string shown;
+    } cases[] = {
+        {"fullWidthFills", "", Gbk("１２"), Gbk("１")},
+        {"notFiltered", "", "ab", "ab"},
+        {"doubleByteDoesNotSplit", "1", Gbk("１"), "1"},
+        {"loneLeadByte", "", "\xB0", "\xB0"},
+        {"stopsAtNul", "", std::string("1\0" "2", 3), "1"},
+    };
+    Click(按钮1);
+    for (const auto& c : cases) {
+        Write(编辑框1, property::EditText, c.before);
+        ui::Model().PasteText(Index(编辑框1), c.pasted);
+        EXPECT_EQ(Read(编辑框1, property::EditText), c.shown) << c.name;
+    }
+}
+
+TEST_F(ControlModel, DisabledBoxesTakeNoTyping) {
+    EXPECT_EQ(ui::Model().TypeText(Index(编辑框1), "1"), 0u);
+    EXPECT_EQ(ui::Model().PasteText(Index(编辑框2), "1"), 0u);
+    EXPECT_EQ(Read(编辑框1, property::EditText), "");
+}
+
+// Tab order: the visible, enabled tab stops in creation order, wrapping both ways.
+std::vector<std::string_view> TabCycle(bool forward) {
+    std::vector<std::string_view> names;
+    int at = ui::Model().NextTabStop(-1, forward);
+    for (int i = 0; i < 8 && at >= 0; ++i) {
+        names.push_back(ui::Model().Control(at).record->name);
+        at = ui::Model().NextTabStop(at, forward);
+    }
+    return names;
+}
+
+TEST_F(ControlModel, TabVisitsEnabledTabStopsInCreationOrder) {
+    using Names = std::vector<std::string_view>;
+    EXPECT_EQ(TabCycle(true), (Names{"按钮1", "按钮3", "按钮1", "按钮3", "按钮1", "按钮3", "按钮1", "按钮3"}));
+    Click(按钮1);
+    EXPECT_EQ(TabCycle(true),
+              (Names{"编辑框1", "编辑框2", "按钮1", "按钮4", "按钮5", "编辑框1", "编辑框2", "按钮1"}));
+    EXPECT_EQ(TabCycle(false),
+              (Names{"按钮5", "按钮4", "按钮1", "编辑框2", "编辑框1", "按钮5", "按钮4", "按钮1"}));
+}
+
+}  // namespace
+}  // namespace qorvel::testing

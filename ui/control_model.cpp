@@ -1,8 +1,10 @@
 #include "ui/control_model.h"
 
+#include <new>
 #include <type_traits>
 
 #include "ui/backend.h"
+#include "ui/runtime.h"
 
 namespace qorvel::ui {
 namespace {
@@ -27,6 +29,20 @@ int32_t TextPropertyOf(ControlClass controlClass) {
 Text AsText(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+// Runs a handler inside the delivery of one native message. Nothing may be thrown across a
+// window procedure or a toolkit slot: a handler that cannot finish (memory exhausted while
+// copying a text) is a failure of the services.
+template <typename Call>
+auto Deliver(Call&& call) noexcept -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        FatalFailure("out of memory while handling an event");
+    } catch (...) {
+        FatalFailure("an event handler failed");
+    }
 }
 
 }  // namespace
@@ -159,11 +175,13 @@ bool ControlModel::IsEffectivelyEnabled(int index) const {
 
 void ControlModel::Click(int index) {
     if (held_ || !IsEffectivelyEnabled(index)) return;
-    std::visit(
-        [](auto procedure) {
-            if constexpr (std::is_same_v<decltype(procedure), ClickHandler>) procedure();
-        },
-        Control(index).click);
+    Deliver([&] {
+        std::visit(
+            [](auto procedure) {
+                if constexpr (std::is_same_v<decltype(procedure), ClickHandler>) procedure();
+            },
+            Control(index).click);
+    });
 }
 
 bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
@@ -173,17 +191,19 @@ bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
     const int32_t x = h & 0xFFFF;
     const int32_t y = v & 0xFFFF;
     const int32_t modifiers = keysHeld & (keys::Ctrl | keys::Shift | keys::Alt);
-    return std::visit(
-        [&](auto procedure) -> bool {
-            using P = decltype(procedure);
-            if constexpr (std::is_same_v<P, PressHandler>) {
-                procedure(x, y, modifiers);
-            } else if constexpr (std::is_same_v<P, PressFilter>) {
-                return procedure(x, y, modifiers) != 0;
-            }
-            return true;
-        },
-        Control(index).press);
+    return Deliver([&] {
+        return std::visit(
+            [&](auto procedure) -> bool {
+                using P = decltype(procedure);
+                if constexpr (std::is_same_v<P, PressHandler>) {
+                    procedure(x, y, modifiers);
+                } else if constexpr (std::is_same_v<P, PressFilter>) {
+                    return procedure(x, y, modifiers) != 0;
+                }
+                return true;
+            },
+            Control(index).press);
+    });
 }
 
 void ControlModel::DoubleClick(int index) {

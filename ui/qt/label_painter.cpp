@@ -1,0 +1,129 @@
+#include "ui/qt/label_painter.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "ui/codepage.h"
+#include "ui/glyphs.h"
+#include "ui/label_layout.h"
+
+namespace qorvel::ui::qt {
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class FontMeasure final : public TextMeasure {
+public:
+    explicit FontMeasure(const QFont& font) : metrics_(font) {}
+    int LineHeight() const override { return metrics_.ascent() + metrics_.descent(); }
+    int Width(std::u16string_view text) const override {
+        return metrics_.horizontalAdvance(ToQString(text));
+    }
+    int Ascent() const { return metrics_.ascent(); }
+
+private:
+    QFontMetrics metrics_;
+};
+
+// Values beyond what a font request can mean: such a record cannot be made.
+constexpr int32_t kLargestHeight = 16384;
+constexpr int32_t kHeaviestWeight = 1000;
+
+// A board glyph in one colour, made from its coverage mask. The masks are constant and a
+// window uses one or two colours, so the few images are kept rather than rebuilt per paint.
+const QImage& GlyphImage(const GlyphMask& mask, QRgb colour) {
+    static std::map<std::pair<const GlyphMask*, QRgb>, QImage> images;
+    auto [entry, made] = images.try_emplace({&mask, colour});
+    if (made) {
+        QImage image(kGlyphCell, kGlyphCell, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < kGlyphCell; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kGlyphCell; ++x) {
+                const int alpha = mask[static_cast<std::size_t>(y * kGlyphCell + x)];
+                line[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+            }
+        }
+        entry->second = std::move(image);
+    }
+    return entry->second;
+}
+
+}  // namespace
+
+QFont ControlFont(const FontRecord* record) {
+    QFont font = QGuiApplication::font();
+    if (record == nullptr) return font;
+    const FontRecord used = UsedFont(*record);
+    if (used.height < -kLargestHeight || used.height > kLargestHeight || used.weight < 0 ||
+        used.weight > kHeaviestWeight || used.width < 0 || used.width > kLargestHeight) {
+        return font;
+    }
+    if (!used.Face().empty()) {
+        font.setFamilies({ToQString(GbkToUtf16(used.Face()))});
+    }
+    if (used.height < 0) {
+        font.setPixelSize(-used.height);  // character height: Qt's pixel size is the em height
+    } else if (used.height > 0) {
+        // A positive height is the whole cell, internal leading included.
+        font.setPixelSize(used.height);
+        const QFontMetrics metrics(font);
+        const int cell = metrics.ascent() + metrics.descent();
+        if (cell > 0) font.setPixelSize(std::max(1, used.height * used.height / cell));
+    }
+    if (used.weight > 0) font.setWeight(static_cast<QFont::Weight>(used.weight));
+    if (used.width > 0) {
+        const int average = QFontMetrics(font).averageCharWidth();
+        if (average > 0) font.setStretch(std::clamp(used.width * 100 / average, 1, 4000));
+    }
+    font.setItalic(used.italic != 0);
+    font.setUnderline(used.underline != 0);
+    font.setStrikeOut(used.strikeOut != 0);
+    // Escapement and orientation turn the text; every font of this form has both at 0.
+    return font;
+}
+
+QColor ColourOf(Colour colour) {
+    if (colour.IsFaceColour()) return QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
+    return QColor(colour.Red(), colour.Green(), colour.Blue());
+}
+
+void PaintLabel(QPainter& painter, const ControlState& control, QSize clientSize,
+                const QRect& repaintArea) {
+    const QRect area = repaintArea.intersected(QRect(QPoint(0, 0), clientSize));
+    if (area.isEmpty()) return;
+    const ControlRecord& record = *control.record;
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, ColourOf(record.backColour));
+    if (!control.text.empty()) {
+        const QFont font = ControlFont(record.font);
+        const FontMeasure measure(font);
+        const std::vector<LabelRun> runs =
+            LayOutLabel(GbkToUtf16(control.text), clientSize.width(), clientSize.height(),
+                        record.label, measure);
+        const QColor ink = ColourOf(record.textColour);
+        painter.setFont(font);
+        painter.setPen(ink);
+        for (const LabelRun& run : runs) {
+            const GlyphMask* mask =
+                run.boardGlyph && !run.text.empty() ? BoardGlyphMask(run.text.front()) : nullptr;
+            if (mask != nullptr) {
+                painter.drawImage(QPoint(run.x, run.y), GlyphImage(*mask, ink.rgb()));
+            } else {
+                painter.drawText(QPoint(run.x, run.y + measure.Ascent()), ToQString(run.text));
+            }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace qorvel::ui::qt

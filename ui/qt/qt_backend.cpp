@@ -1,0 +1,383 @@
+#include "ui/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "ui/codepage.h"
+#include "ui/platform_backend.h"
+#include "ui/qt/label_painter.h"
+#include "ui/qt/widgets.h"
+
+namespace qorvel::ui {
+namespace qt {
+namespace {
+
+QString ToQString(std::string_view gbk) {
+    const std::u16string text = GbkToUtf16(gbk);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString NameOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// A local X display (":N" or ":N.S") whose socket is missing is no display at all; Qt would
+// abort on it. Remote displays are left for Qt to try.
+bool LocalDisplayReachable(const std::string& display) {
+    if (display.empty() || display.front() != ':') return true;
+    const std::string number = display.substr(1, display.find('.') - 1);
+    struct stat info {};
+    return stat(("/tmp/.X11-unix/X" + number).c_str(), &info) == 0;
+}
+
+bool DisplayAvailable() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = chosen != nullptr ? chosen : "";
+    const std::string name = platform.substr(0, platform.find_first_of(":;"));
+    const bool x11 = IsSet("DISPLAY") && LocalDisplayReachable(std::getenv("DISPLAY"));
+    const bool wayland = IsSet("WAYLAND_DISPLAY");
+    if (name.empty()) return x11 || wayland;
+    if (name == "xcb") return x11;
+    if (name.rfind("wayland", 0) == 0) return wayland;
+    return true;  // offscreen, vnc, eglfs and the like need no desktop session
+}
+
+Qt::WindowFlags WindowFlagsOf(const WindowRecord& window) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (window.captionBar) flags |= Qt::WindowTitleHint;
+    if (window.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (window.minimiseBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (window.maximiseBox) flags |= Qt::WindowMaximizeButtonHint;
+    if (window.topMost) flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        const QString file = QStringLiteral(":/icon/qorvel-%1.png").arg(size);
+        if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+int32_t KeysOf(Qt::KeyboardModifiers modifiers) {
+    int32_t held = 0;
+    if (modifiers & Qt::ControlModifier) held |= keys::Ctrl;
+    if (modifiers & Qt::ShiftModifier) held |= keys::Shift;
+    if (modifiers & Qt::AltModifier) held |= keys::Alt;
+    return held;
+}
+
+// Message-box styles: the low four bits choose the buttons, the next four the icon.
+QMessageBox::StandardButtons ButtonsOf(int32_t style) {
+    switch (style & 0xF) {
+        case 1: return QMessageBox::Ok | QMessageBox::Cancel;
+        case 2: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case 4: return QMessageBox::Yes | QMessageBox::No;
+        case 5: return QMessageBox::Retry | QMessageBox::Cancel;
+        default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconOf(int32_t style) {
+    switch (style & 0xF0) {
+        case 0x10: return QMessageBox::Critical;
+        case 0x20: return QMessageBox::Question;
+        case 0x30: return QMessageBox::Warning;
+        case 0x40: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+MessageBoxButton ButtonOf(int result) {
+    switch (result) {
+        case QMessageBox::Ok: return MessageBoxButton::Ok;
+        case QMessageBox::Cancel: return MessageBoxButton::Cancel;
+        case QMessageBox::Abort: return MessageBoxButton::Abort;
+        case QMessageBox::Retry: return MessageBoxButton::Retry;
+        case QMessageBox::Ignore: return MessageBoxButton::Ignore;
+        case QMessageBox::Yes: return MessageBoxButton::Yes;
+        case QMessageBox::No: return MessageBoxButton::No;
+        default: return MessageBoxButton::Other;
+    }
+}
+
+void SetColours(QWidget& widget, QPalette::ColorRole text, QPalette::ColorRole back,
+                const ControlRecord& record) {
+    QPalette palette = widget.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, text, ColourOf(record.textColour));
+        palette.setColor(group, back, ColourOf(record.backColour));
+    }
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
+    if (QCoreApplication::instance() == nullptr) {
+        ownApplication_ = std::make_unique<QApplication>(argc_, argv);
+    }
+}
+
+QtBackend::~QtBackend() {
+    if (QCoreApplication::instance() != nullptr) qApp->removeEventFilter(this);
+    window_.reset();
+}
+
+bool QtBackend::Build(ControlModel& model) {
+    model_ = &model;
+    const WindowRecord& record = model.Form().window;
+    window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(record));
+    window_->setObjectName(QStringLiteral("MainWindow"));
+    window_->setWindowTitle(ToQString(record.title));
+    window_->setFixedSize(ClientWidth(record.outerWidth), ClientHeight(record.outerHeight));
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ColourOf(record.background));
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+    const QIcon icon = ProgramIcon();
+    if (!icon.isNull()) {
+        window_->setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        const QRect area = screen->geometry();
+        // move() places the frame's corner, which is what the stored outer size centres.
+        window_->move(area.x() + CentredOrigin(area.width(), record.outerWidth),
+                      area.y() + CentredOrigin(area.height(), record.outerHeight));
+    }
+    for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+        controls_[static_cast<std::size_t>(index)] = MakeControl(index);
+    }
+    // Grouped controls move under their group box keeping x and y, which now count from it.
+    for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+        const ControlState& control = model.Control(index);
+        if (control.record->parent == kWindowParent) continue;
+        const int parent = model.IndexOf(control.record->parent);
+        if (parent < 0) return false;
+        QWidget* widget = ControlWidget(index);
+        widget->setParent(ControlWidget(parent));
+        widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+    }
+    // Among siblings the later control lies on top.
+    for (QWidget* widget : controls_) widget->raise();
+    for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+        ControlWidget(index)->setVisible(model.Control(index).visible);
+    }
+    qApp->installEventFilter(this);
+    return true;
+}
+
+QWidget* QtBackend::MakeControl(int index) {
+    const ControlState& control = model_->Control(index);
+    const ControlRecord& record = *control.record;
+    QWidget* widget = nullptr;
+    switch (record.controlClass) {
+        case ControlClass::EditBox: {
+            auto* edit = new CoordinateEdit(record.edit, window_.get());
+            SetColours(*edit, QPalette::Text, QPalette::Base, record);
+            edit->setText(ToQString(control.text));
+            edit->setCursorPosition(0);
+            widget = edit;
+            break;
+        }
+        case ControlClass::Button: {
+            auto* button = new QPushButton(ToQString(control.text), window_.get());
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            widget = button;
+            break;
+        }
+        case ControlClass::GroupBox: {
+            auto* group = new GroupBoxWidget(ToQString(control.text), window_.get());
+            SetColours(*group, QPalette::WindowText, QPalette::Window, record);
+            group->setAutoFillBackground(true);
+            widget = group;
+            break;
+        }
+        case ControlClass::Label: widget = new LabelWidget(*model_, index, window_.get()); break;
+        case ControlClass::TransLabel: widget = new OverlayWidget(window_.get()); break;
+    }
+    widget->setObjectName(NameOf(record.name));
+    widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+    widget->setFont(ControlFont(record.font));
+    widget->setEnabled(!control.disabled);
+    widget->setFocusPolicy(record.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+    widget->hide();
+    return widget;
+}
+
+void QtBackend::Show() {
+    if (!window_) return;
+    const int first = model_->NextTabStop(-1, true);
+    if (first >= 0) ControlWidget(first)->setFocus(Qt::OtherFocusReason);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void QtBackend::Update(int index, Change change) {
+    QWidget* widget = ControlWidget(index);
+    if (widget == nullptr) return;
+    const ControlState& control = model_->Control(index);
+    switch (change) {
+        case Change::Text:
+            switch (control.record->controlClass) {
+                case ControlClass::EditBox: {
+                    auto* edit = static_cast<CoordinateEdit*>(widget);
+                    edit->setText(ToQString(control.text));
+                    edit->setCursorPosition(0);
+                    break;
+                }
+                case ControlClass::Button:
+                    static_cast<QPushButton*>(widget)->setText(ToQString(control.text));
+                    break;
+                case ControlClass::GroupBox:
+                    static_cast<QGroupBox*>(widget)->setTitle(ToQString(control.text));
+                    break;
+                case ControlClass::Label:
+                case ControlClass::TransLabel: widget->update(); break;
+            }
+            break;
+        case Change::Disabled: widget->setEnabled(!control.disabled); break;
+        case Change::Visible: widget->setVisible(control.visible); break;
+        case Change::Geometry:
+            widget->setGeometry(control.rect.x, control.rect.y, control.rect.width,
+                                control.rect.height);
+            break;
+    }
+}
+
+Text QtBackend::ReadEditText(int index) {
+    const auto* edit = qobject_cast<const QLineEdit*>(ControlWidget(index));
+    if (edit == nullptr || edit->text().isEmpty()) return std::nullopt;
+    const QString shown = edit->text();
+    return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
+                                          static_cast<std::size_t>(shown.size())));
+}
+
+MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
+                                           std::string_view caption) {
+    // No owner: application-modal, so every window of the program waits for it.
+    QMessageBox box(IconOf(style), ToQString(caption), ToQString(message), ButtonsOf(style));
+    box.setWindowModality(Qt::ApplicationModal);
+    return ButtonOf(box.exec());
+}
+
+int QtBackend::RunMessageLoop() {
+    if (!window_ || !window_->isVisible()) return 0;
+    return QApplication::exec();
+}
+
+void QtBackend::Close() {
+    if (window_) window_->close();
+}
+
+void QtBackend::ReportFatalError(std::string_view what) {
+    const QString text = QString::fromLatin1(what.data(), static_cast<qsizetype>(what.size()));
+    std::fprintf(stderr, "qorvel: %s\n", text.toLocal8Bit().constData());
+    if (QCoreApplication::instance() != nullptr) {
+        QMessageBox::critical(nullptr, QStringLiteral("Qorvel"), text);
+    }
+}
+
+int QtBackend::IndexOf(const QObject* object) const {
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        if (controls_[index] == object) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
+    if (!window_ || model_ == nullptr) return false;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            if (widget == nullptr || widget->window() != window_.get()) return false;
+            return OnKeyPress(static_cast<QKeyEvent*>(event));
+        }
+        case QEvent::MouseButtonPress: {
+            const int index = IndexOf(watched);
+            return index >= 0 && OnMousePress(index, static_cast<QMouseEvent*>(event));
+        }
+        case QEvent::MouseButtonDblClick: {
+            const int index = IndexOf(watched);
+            if (index < 0 || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+                return false;
+            }
+            // The second press of a double-click is its own event, never a second press.
+            model_->DoubleClick(index);
+            const ControlClass kind = model_->Control(index).record->controlClass;
+            return kind == ControlClass::Label || kind == ControlClass::TransLabel;
+        }
+        default: return false;
+    }
+}
+
+bool QtBackend::OnKeyPress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            if (modifiers != Qt::NoModifier) return false;
+            window_->close();
+            return true;
+        case Qt::Key_Tab:
+            if ((modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier) return false;
+            MoveFocus((modifiers & Qt::ShiftModifier) == 0);
+            return true;
+        case Qt::Key_Backtab:
+            if ((modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier) return false;
+            MoveFocus(false);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return true;  // no default button, and Enter moves no focus
+        default: return false;
+    }
+}
+
+bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return false;
+    const QPoint at = event->position().toPoint();
+    const bool goesOn = model_->Press(index, at.x(), at.y(), KeysOf(event->modifiers()));
+    return !goesOn;
+}
+
+void QtBackend::MoveFocus(bool forward) {
+    const int next = model_->NextTabStop(IndexOf(QApplication::focusWidget()), forward);
+    if (next >= 0) ControlWidget(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+}  // namespace qt
+
+std::unique_ptr<Backend> CreatePlatformBackend(int argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr && !qt::DisplayAvailable()) {
+        std::fputs("qorvel: no display found; run it in a desktop session, or under xvfb-run "
+                   "for a virtual one\n",
+                   stderr);
+        return nullptr;
+    }
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
+
+}  // namespace qorvel::ui

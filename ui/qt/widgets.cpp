@@ -1,0 +1,165 @@
+#include "ui/qt/widgets.h"
+
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+
+#include "ui/codepage.h"
+#include "ui/qt/label_painter.h"
+
+namespace qorvel::ui::qt {
+
+std::size_t GbkLength(const QString& text) {
+    return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                          static_cast<std::size_t>(text.size())))
+        .size();
+}
+
+// ---- LabelWidget
+
+LabelWidget::LabelWidget(const ControlModel& model, int index, QWidget* parent)
+    : QWidget(parent), model_(model), index_(index) {
+    // The paint fills its whole area itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    PaintLabel(painter, model_.Control(index_), size(), event->rect());
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+// ---- OverlayWidget
+
+OverlayWidget::OverlayWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void OverlayWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void OverlayWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+// ---- GroupBoxWidget
+
+GroupBoxWidget::GroupBoxWidget(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+void GroupBoxWidget::paintEvent(QPaintEvent*) {
+    constexpr int kCaptionLeft = 8;  // where the caption starts on the top line
+    constexpr int kCaptionGap = 2;   // background kept clear on each side of the caption
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    const QRect frame(0, line, width() - 1, height() - line - 1);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    if (title().isEmpty()) return;
+    const int textWidth = metrics.horizontalAdvance(title());
+    painter.fillRect(kCaptionLeft - kCaptionGap, 0, textWidth + 2 * kCaptionGap, metrics.height(),
+                     palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(kCaptionLeft, metrics.ascent()), title());
+}
+
+// ---- ByteLimit
+
+ByteLimit::ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+
+QValidator::State ByteLimit::validate(QString& input, int& position) const {
+    if (maxBytes_ <= 0 || GbkLength(input) <= static_cast<std::size_t>(maxBytes_)) {
+        return Acceptable;
+    }
+    // What the edit inserted lies between the longest common head and tail of the text
+    // before and after it.
+    const QString& before = accepted_;
+    const qsizetype shorter = std::min(before.size(), input.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == input[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == input[input.size() - 1 - tail]) {
+        ++tail;
+    }
+    const QString inserted = input.mid(head, input.size() - head - tail);
+    if (inserted.isEmpty()) return Acceptable;  // a deletion from a longer handler-written text
+    const QString kept = input.left(head) + input.right(tail);
+    const std::size_t keptBytes = GbkLength(kept);
+    if (keptBytes >= static_cast<std::size_t>(maxBytes_)) return Invalid;
+    // Take whole characters (a surrogate pair is one) while they fit.
+    qsizetype taken = 0;
+    std::size_t bytes = keptBytes;
+    while (taken < inserted.size()) {
+        const qsizetype length =
+            inserted[taken].isHighSurrogate() && taken + 1 < inserted.size() ? 2 : 1;
+        const std::size_t more = GbkLength(inserted.mid(taken, length));
+        if (bytes + more > static_cast<std::size_t>(maxBytes_)) break;
+        bytes += more;
+        taken += length;
+    }
+    if (taken == 0) return Invalid;
+    input = input.left(head) + inserted.left(taken) + input.right(tail);
+    position = static_cast<int>(head + taken);
+    return Acceptable;
+}
+
+// ---- CoordinateEdit
+
+CoordinateEdit::CoordinateEdit(const EditSettings& settings, QWidget* parent)
+    : QLineEdit(parent), settings_(settings) {
+    // The single thin border is drawn by paintEvent, not by the style's frame.
+    setFrame(false);
+    setTextMargins(1, 1, 1, 1);
+    if (settings.centred) setAlignment(Qt::AlignCenter);
+    if (settings.maxBytes > 0) {
+        auto* limit = new ByteLimit(settings.maxBytes, this);
+        connect(this, &QLineEdit::textChanged, limit, &ByteLimit::SetAccepted);
+        setValidator(limit);
+    }
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+bool CoordinateEdit::Refused(const QString& typed) const {
+    if (!settings_.digitsOnly) return false;
+    for (const char32_t c : typed.toUcs4()) {
+        if (!IsAcceptedDigitCharacter(c)) return true;
+    }
+    return false;
+}
+
+void CoordinateEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && typed.front().isPrint() &&
+                           (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) == 0;
+    if (character && Refused(typed)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CoordinateEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // A committed text is typed text: the same filter applies, the limit follows in the validator.
+    if (!event->commitString().isEmpty() && Refused(event->commitString())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void CoordinateEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!settings_.thinBorder) return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace qorvel::ui::qt

@@ -1,0 +1,90 @@
+// The widgets of the Qt backend that Qt has no ready-made class for: a label that paints by
+// the form's label rules, the invisible pointer overlay, and the coordinate box with its
+// digit filter and byte limit.
+#pragma once
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+
+#include "ui/control_model.h"
+
+namespace qorvel::ui::qt {
+
+// Paints the caption the model holds for its control; a caption change only invalidates it.
+class LabelWidget final : public QWidget {
+public:
+    LabelWidget(const ControlModel& model, int index, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Presses are reported to the model by the backend; a label keeps them so they do not
+    // wander to the window beneath.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    const ControlModel& model_;
+    int index_;
+};
+
+// Draws nothing and hides nothing: the board label shows through, and presses anywhere in
+// its rectangle land here rather than on the board.
+class OverlayWidget final : public QWidget {
+public:
+    explicit OverlayWidget(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A group box drawn the way the form's group boxes look: an etched frame whose top line runs
+// through the middle of the caption, the caption at its left end, the whole rectangle filled
+// with the background. Qt's own styles put the caption above the frame instead.
+class GroupBoxWidget final : public QGroupBox {
+public:
+    GroupBoxWidget(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Cuts what the user inserts to whole characters so the box never holds more GBK bytes than
+// its limit. Only user edits pass through a validator; texts a handler writes are not cut.
+class ByteLimit final : public QValidator {
+public:
+    ByteLimit(int maxBytes, QObject* parent);
+    State validate(QString& input, int& position) const override;
+    // The text before the edit being validated, to tell what the user inserted.
+    void SetAccepted(const QString& text) { accepted_ = text; }
+
+private:
+    int maxBytes_;
+    QString accepted_;
+};
+
+// An edit box with the form's settings: typed characters other than "0"-"9" and "-" are
+// refused when the box is digits-only (control keys and pastes pass), with the byte limit on
+// every user edit, typed, pasted or committed by an input method.
+class CoordinateEdit final : public QLineEdit {
+public:
+    CoordinateEdit(const EditSettings& settings, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool Refused(const QString& typed) const;
+
+    const EditSettings& settings_;
+};
+
+// The GBK length of a text as the converter encodes it.
+std::size_t GbkLength(const QString& text);
+
+}  // namespace qorvel::ui::qt

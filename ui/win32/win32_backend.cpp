@@ -1,0 +1,439 @@
+// The Windows backend: the main window and its thirteen controls as real Win32 windows,
+// the message loop with the window's own keyboard rules, and the task-modal message box.
+#include "ui/win32/win32_controls.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ui/backend.h"
+#include "ui/control_model.h"
+#include "ui/platform_backend.h"
+#include "ui/win32/win32_text.h"
+
+namespace qorvel::ui {
+namespace {
+
+using win32::Wide;
+
+constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kIconResource = 1;
+
+class Win32Backend final : public Backend {
+public:
+    explicit Win32Backend(HINSTANCE instance) : instance_(instance) {}
+    ~Win32Backend() override;
+
+    bool Build(ControlModel& model) override;
+    void Show() override;
+    void Update(int index, Change change) override;
+    Text ReadEditText(int index) override;
+    MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
+                                    std::string_view caption) override;
+    int RunMessageLoop() override;
+    void Close() override;
+    void ReportFatalError(std::string_view what) override;
+
+    bool RegisterMainClass();
+
+private:
+    static LRESULT CALLBACK MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnControlColour(UINT message, HDC dc, HWND control);
+    void OnActivate(WPARAM wParam);
+
+    bool CreateMainWindow();
+    HWND CreateControl(int index);
+    void PlaceUnderParents();
+    void Stack();
+
+    int IndexOf(HWND control) const;
+    const ControlRecord& Record(int index) const { return *model_->Control(index).record; }
+    // Applies the window's keyboard rules; true when the key is dealt with.
+    bool PreviewKeyDown(const MSG& message);
+    // Mouse presses become events of the control they are addressed to; true when consumed.
+    bool PreviewMouse(const MSG& message);
+    void MoveFocus(bool forward);
+    void FocusControl(int index);
+
+    HINSTANCE instance_;
+    ControlModel* model_ = nullptr;
+    HWND window_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};
+    std::array<win32::ControlFont, kControlCount> fonts_{};
+    HICON largeIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    HBRUSH editBrush_ = nullptr;
+    HWND lastFocus_ = nullptr;
+};
+
+Win32Backend::~Win32Backend() {
+    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+    for (win32::ControlFont& font : fonts_) win32::ReleaseControlFont(font);
+    if (editBrush_ != nullptr) DeleteObject(editBrush_);
+}
+
+bool Win32Backend::RegisterMainClass() {
+    largeIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    WNDCLASSEXW main{};
+    main.cbSize = sizeof(main);
+    main.lpfnWndProc = MainProcedure;
+    main.hInstance = instance_;
+    main.hIcon = largeIcon_;
+    main.hIconSm = smallIcon_;
+    main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    main.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    main.lpszClassName = win32::kMainWindowClass;
+    return RegisterClassExW(&main) != 0 && win32::RegisterControlClasses(instance_);
+}
+
+// ---- Building
+
+bool Win32Backend::Build(ControlModel& model) {
+    model_ = &model;
+    if (!CreateMainWindow()) return false;
+    for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
+        controls_[static_cast<std::size_t>(i)] = CreateControl(i);
+        if (controls_[static_cast<std::size_t>(i)] == nullptr) return false;
+    }
+    PlaceUnderParents();
+    Stack();
+    for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
+        if (model.Control(i).visible) ShowWindow(controls_[static_cast<std::size_t>(i)], SW_SHOWNA);
+    }
+    return true;
+}
+
+bool Win32Backend::CreateMainWindow() {
+    const WindowRecord& record = model_->Form().window;
+    const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), record.outerWidth);
+    const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), record.outerHeight);
+    const std::wstring title = Wide(record.title);
+    window_ = CreateWindowExW(0, win32::kMainWindowClass, title.c_str(), kMainWindowStyle, left, top,
+                              record.outerWidth, record.outerHeight, nullptr, nullptr, instance_, this);
+    if (window_ == nullptr) return false;
+    // The outer rectangle is the stored size, whatever the frame metrics.
+    SetWindowPos(window_, nullptr, left, top, record.outerWidth, record.outerHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (largeIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_));
+    if (smallIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    editBrush_ = CreateSolidBrush(RGB(255, 255, 255));
+    return true;
+}
+
+struct NativeClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+NativeClass NativeClassOf(const ControlRecord& record) {
+    switch (record.controlClass) {
+        case ControlClass::EditBox: {
+            DWORD style = ES_AUTOHSCROLL;
+            if (record.edit.centred) style |= ES_CENTER;
+            if (!record.edit.hideSelection) style |= ES_NOHIDESEL;
+            if (!record.edit.singleLine) style |= ES_MULTILINE;
+            if (record.edit.thinBorder) style |= WS_BORDER;
+            return {L"EDIT", style, 0};
+        }
+        case ControlClass::Button:
+            return {L"BUTTON", BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE, 0};
+        case ControlClass::GroupBox:
+            // Its controls are its children: it must not paint over them.
+            return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, 0};
+        case ControlClass::Label:
+            return {win32::kLabelClass, 0, 0};
+        case ControlClass::TransLabel:
+            // Painted after the label beneath it, so the board shows through.
+            return {win32::kOverlayClass, 0, WS_EX_TRANSPARENT};
+    }
+    return {win32::kLabelClass, 0, 0};
+}
+
+HWND Win32Backend::CreateControl(int index) {
+    const ControlState& state = model_->Control(index);
+    const ControlRecord& record = *state.record;
+    const NativeClass native = NativeClassOf(record);
+    DWORD style = WS_CHILD | native.style;
+    if (state.disabled) style |= WS_DISABLED;
+    if (record.tabStop) style |= WS_TABSTOP;
+    // Every control is first a child of the window; its stored identity is its control id.
+    const std::wstring text = Wide(state.text);
+    HWND control = CreateWindowExW(native.extendedStyle, native.name, text.c_str(), style, state.rect.x,
+                                   state.rect.y, state.rect.width, state.rect.height, window_,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(record.identity.value)),
+                                   instance_, nullptr);
+    if (control == nullptr) return nullptr;
+    win32::ControlFont& font = fonts_[static_cast<std::size_t>(index)];
+    font = win32::MakeControlFont(record.font);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
+    switch (record.controlClass) {
+        case ControlClass::Label: win32::AttachLabelRecord(control, &record); break;
+        case ControlClass::EditBox:
+            if (!win32::SubclassEditBox(control, &record)) return nullptr;
+            break;
+        case ControlClass::GroupBox:
+            if (!win32::SubclassGroupBox(control, window_)) return nullptr;
+            break;
+        default: break;
+    }
+    return control;
+}
+
+// A control that belongs to a group box moves under it, keeping its x and y, which from then
+// on count from the group box's corner.
+void Win32Backend::PlaceUnderParents() {
+    for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
+        const ControlState& state = model_->Control(i);
+        if (state.record->parent == kWindowParent) continue;
+        const int parent = model_->IndexOf(state.record->parent);
+        if (parent < 0) continue;
+        HWND control = controls_[static_cast<std::size_t>(i)];
+        SetParent(control, controls_[static_cast<std::size_t>(parent)]);
+        SetWindowPos(control, nullptr, state.rect.x, state.rect.y, state.rect.width, state.rect.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Among siblings the control created last lies on top.
+void Win32Backend::Stack() {
+    for (HWND control : controls_) {
+        SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void Win32Backend::Show() {
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    UpdateWindow(window_);
+    FocusControl(model_->NextTabStop(-1, true));
+}
+
+// ---- Model to native
+
+void Win32Backend::Update(int index, Change change) {
+    if (index < 0 || index >= static_cast<int>(kControlCount)) return;
+    HWND control = controls_[static_cast<std::size_t>(index)];
+    if (control == nullptr) return;
+    const ControlState& state = model_->Control(index);
+    switch (change) {
+        case Change::Text: {
+            const std::wstring text = Wide(state.text);
+            SetWindowTextW(control, text.c_str());
+            break;
+        }
+        case Change::Disabled: {
+            const bool hadFocus = GetFocus() == control;
+            EnableWindow(control, state.disabled ? FALSE : TRUE);
+            if (hadFocus && state.disabled) MoveFocus(true);
+            break;
+        }
+        case Change::Visible: ShowWindow(control, state.visible ? SW_SHOWNA : SW_HIDE); break;
+        case Change::Geometry:
+            SetWindowPos(control, nullptr, state.rect.x, state.rect.y, state.rect.width, state.rect.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+    }
+}
+
+Text Win32Backend::ReadEditText(int index) {
+    HWND control = controls_[static_cast<std::size_t>(index)];
+    const int length = GetWindowTextLengthW(control);
+    if (length <= 0) return std::nullopt;
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    if (text.empty()) return std::nullopt;
+    return win32::Gbk(text);
+}
+
+MessageBoxButton Win32Backend::ShowMessageBox(std::string_view message, int32_t style,
+                                              std::string_view caption) {
+    const std::wstring text = Wide(message);
+    const std::wstring title = Wide(caption);
+    // No owner: the task-modal style disables every window of the program while it is open.
+    switch (MessageBoxW(nullptr, text.c_str(), title.c_str(), static_cast<UINT>(style))) {
+        case IDOK: return MessageBoxButton::Ok;
+        case IDCANCEL: return MessageBoxButton::Cancel;
+        case IDABORT: return MessageBoxButton::Abort;
+        case IDRETRY: return MessageBoxButton::Retry;
+        case IDIGNORE: return MessageBoxButton::Ignore;
+        case IDYES: return MessageBoxButton::Yes;
+        case IDNO: return MessageBoxButton::No;
+        default: return MessageBoxButton::Other;
+    }
+}
+
+void Win32Backend::Close() {
+    if (window_ != nullptr) SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void Win32Backend::ReportFatalError(std::string_view what) {
+    const std::wstring text = L"Qorvel cannot go on: " + Wide(what);
+    MessageBoxW(nullptr, text.c_str(), L"Qorvel", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+// ---- Message loop and input
+
+int Win32Backend::IndexOf(HWND control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] == control && control != nullptr) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Win32Backend::FocusControl(int index) {
+    if (index < 0) return;
+    HWND control = controls_[static_cast<std::size_t>(index)];
+    SetFocus(control);
+    // As dialogs do, a box reached by the keyboard has its text selected for retyping.
+    if (Record(index).controlClass == ControlClass::EditBox) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+void Win32Backend::MoveFocus(bool forward) {
+    FocusControl(model_->NextTabStop(IndexOf(GetFocus()), forward));
+}
+
+bool Win32Backend::PreviewKeyDown(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    switch (message.wParam) {
+        case VK_ESCAPE:
+            if (shift || ctrl || alt || !model_->Form().window.escCloses) return false;
+            SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        case VK_TAB:
+            if (ctrl || alt) return false;
+            MoveFocus(!shift);
+            return true;
+        case VK_RETURN:
+            // No default button, and Enter does not move the focus.
+            return true;
+        default: return false;
+    }
+}
+
+int32_t ModifierKeys(WPARAM mouseKeys) {
+    int32_t held = 0;
+    if ((mouseKeys & MK_CONTROL) != 0) held |= keys::Ctrl;
+    if ((mouseKeys & MK_SHIFT) != 0) held |= keys::Shift;
+    if (GetKeyState(VK_MENU) < 0) held |= keys::Alt;
+    return held;
+}
+
+bool Win32Backend::PreviewMouse(const MSG& message) {
+    if (message.message != WM_LBUTTONDOWN && message.message != WM_LBUTTONDBLCLK) return false;
+    const int index = IndexOf(message.hwnd);
+    if (index < 0) return false;
+    if (message.message == WM_LBUTTONDBLCLK) {
+        model_->DoubleClick(index);
+        return false;
+    }
+    const auto packed = static_cast<uint32_t>(message.lParam);
+    const auto h = static_cast<int32_t>(packed & 0xFFFF);
+    const auto v = static_cast<int32_t>((packed >> 16) & 0xFFFF);
+    return !model_->Press(index, h, v, ModifierKeys(message.wParam));
+}
+
+int Win32Backend::RunMessageLoop() {
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (got < 0) return -1;
+        if (PreviewKeyDown(message) || PreviewMouse(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK Win32Backend::MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* backend = static_cast<Win32Backend*>(create->lpCreateParams);
+        backend->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(backend));
+    }
+    auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (backend == nullptr || backend->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+    return backend->OnMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Backend::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: OnCommand(wParam, lParam); return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColour(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_ACTIVATE: OnActivate(wParam); return 0;
+        case WM_DESTROY:
+            window_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default: return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void Win32Backend::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return;
+    const int index = IndexOf(reinterpret_cast<HWND>(lParam));
+    if (index >= 0 && Record(index).controlClass == ControlClass::Button) model_->Click(index);
+}
+
+LRESULT Win32Backend::OnControlColour(UINT message, HDC dc, HWND control) {
+    const int index = IndexOf(control);
+    // An enabled box draws in its own colours; a disabled one is greyed by the system.
+    if (message == WM_CTLCOLOREDIT && index >= 0) {
+        const ControlRecord& record = Record(index);
+        SetTextColor(dc, win32::SystemColour(record.textColour));
+        SetBkColor(dc, win32::SystemColour(record.backColour));
+        return reinterpret_cast<LRESULT>(editBrush_);
+    }
+    if (message == WM_CTLCOLORSTATIC && index >= 0 && Record(index).controlClass == ControlClass::GroupBox) {
+        SetTextColor(dc, win32::SystemColour(Record(index).textColour));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+}
+
+// The focus leaves with the window and comes back to the same control, as in a dialog.
+void Win32Backend::OnActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+        return;
+    }
+    if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) && IsChild(window_, lastFocus_)) {
+        SetFocus(lastFocus_);
+    } else if (model_ != nullptr) {
+        FocusControl(model_->NextTabStop(-1, true));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreatePlatformBackend(int, char**) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    auto backend = std::make_unique<Win32Backend>(GetModuleHandleW(nullptr));
+    if (!backend->RegisterMainClass()) {
+        MessageBoxW(nullptr, L"Qorvel cannot register its window classes.", L"Qorvel",
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace qorvel::ui

@@ -1,0 +1,48 @@
+// The window classes and subclasses the Windows backend builds its controls from. Every
+// setting comes from the control's record in the form description.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "ui/form.h"
+
+namespace qorvel::ui::win32 {
+
+inline constexpr const wchar_t* kMainWindowClass = L"QorvelMainWindow";
+inline constexpr const wchar_t* kLabelClass = L"QorvelLabel";
+inline constexpr const wchar_t* kOverlayClass = L"QorvelTransLabel";
+
+// The font a control's record asks for, made by the font rule (five fields replaced), or the
+// default GUI font when there is no record or the font cannot be made. Owned tells whether
+// the caller must delete it.
+struct ControlFont {
+    HFONT font = nullptr;
+    bool owned = false;
+};
+ControlFont MakeControlFont(const FontRecord* record);
+void ReleaseControlFont(ControlFont& font);
+
+// A colour of the form as the system draws it: the face-colour marker looks the system up.
+COLORREF SystemColour(Colour colour);
+
+// Registers the label and overlay classes; false when the system refuses.
+bool RegisterControlClasses(HINSTANCE instance);
+
+// A label paints by the record it was created from; the record outlives the window.
+void AttachLabelRecord(HWND label, const ControlRecord* record);
+
+// Edit boxes: digits-only typing and the byte limit for typing and pasting, as the record's
+// edit settings say. Handler writes go through WM_SETTEXT and are not limited.
+bool SubclassEditBox(HWND edit, const ControlRecord* record);
+
+// A group box is the real parent of its controls but passes none of their notifications on:
+// this forwards commands and colour requests to `owner`, the main window.
+bool SubclassGroupBox(HWND groupBox, HWND owner);
+
+}  // namespace qorvel::ui::win32

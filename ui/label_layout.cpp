@@ -27,7 +27,7 @@ std::vector<Character> Characters(std::u16string_view caption) {
         if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < caption.size() && caption[at + 1] >= 0xDC00 &&
             caption[at + 1] <= 0xDFFF) {
             c.length = 2;
-            c.code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (caption[at + 1] - 0xDC00);
+            c.code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(caption[at + 1]) - 0xDC00);
         }
         c.boardGlyph = BoardGlyphMask(c.code) != nullptr;
         characters.push_back(c);

@@ -101,6 +101,7 @@ struct MessageCase {
     std::string y;
     bool remove;
     const std::string* message;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Messages : public Handlers, public ::testing::WithParamInterface<MessageCase> {};
@@ -152,6 +153,7 @@ struct AcceptedCase {
     std::string x;
     std::string y;
     int32_t position;
+    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AcceptedTexts : public Handlers, public ::testing::WithParamInterface<AcceptedCase> {};
@@ -178,6 +180,7 @@ struct RemovalCase {
     std::string x;
     std::string y;
     std::string glyph;
+    friend void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Removal : public Handlers, public ::testing::WithParamInterface<RemovalCase> {};
@@ -265,6 +268,7 @@ struct PickCase {
     int v;
     const char* x;
     const char* y;
+    friend void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Pointing : public Handlers, public ::testing::WithParamInterface<PickCase> {};

@@ -196,8 +196,7 @@ QWidget* QtBackend::MakeControl(int index) {
         case ControlClass::EditBox: {
             auto* edit = new CoordinateEdit(record.edit, window_.get());
             SetColours(*edit, QPalette::Text, QPalette::Base, record);
-            edit->setText(ToQString(control.text));
-            edit->setCursorPosition(0);
+            edit->WriteText(ToQString(control.text));
             widget = edit;
             break;
         }
@@ -205,6 +204,8 @@ QWidget* QtBackend::MakeControl(int index) {
             auto* button = new QPushButton(ToQString(control.text), window_.get());
             button->setAutoDefault(false);
             button->setDefault(false);
+            // Mouse release over the button or Space released on it, as the style decides.
+            connect(button, &QPushButton::clicked, this, [this, index] { model_->Click(index); });
             widget = button;
             break;
         }
@@ -232,7 +233,6 @@ void QtBackend::Show() {
     const int first = model_->NextTabStop(-1, true);
     if (first >= 0) ControlWidget(first)->setFocus(Qt::OtherFocusReason);
     window_->show();
-    window_->raise();
     window_->activateWindow();
 }
 
@@ -244,9 +244,7 @@ void QtBackend::Update(int index, Change change) {
         case Change::Text:
             switch (control.record->controlClass) {
                 case ControlClass::EditBox: {
-                    auto* edit = static_cast<CoordinateEdit*>(widget);
-                    edit->setText(ToQString(control.text));
-                    edit->setCursorPosition(0);
+                    static_cast<CoordinateEdit*>(widget)->WriteText(ToQString(control.text));
                     break;
                 }
                 case ControlClass::Button:
@@ -286,7 +284,13 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
 
 int QtBackend::RunMessageLoop() {
     if (!window_ || !window_->isVisible()) return 0;
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The loop ends when the window is closed: it and its controls are gone from here on.
+    qApp->removeEventFilter(this);
+    controls_.fill(nullptr);
+    window_.reset();
+    model_ = nullptr;
+    return code;
 }
 
 void QtBackend::Close() {
@@ -364,7 +368,7 @@ bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
 }
 
 void QtBackend::MoveFocus(bool forward) {
-    const int next = model_->NextTabStop(IndexOf(QApplication::focusWidget()), forward);
+    const int next = model_->NextTabStop(IndexOf(window_->focusWidget()), forward);
     if (next >= 0) ControlWidget(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -74,7 +74,7 @@ void GroupBoxWidget::paintEvent(QPaintEvent*) {
 ByteLimit::ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
 QValidator::State ByteLimit::validate(QString& input, int& position) const {
-    if (maxBytes_ <= 0 || GbkLength(input) <= static_cast<std::size_t>(maxBytes_)) {
+    if (suspended_ || maxBytes_ <= 0 || GbkLength(input) <= static_cast<std::size_t>(maxBytes_)) {
         return Acceptable;
     }
     // What the edit inserted lies between the longest common head and tail of the text
@@ -118,11 +118,18 @@ CoordinateEdit::CoordinateEdit(const EditSettings& settings, QWidget* parent)
     setTextMargins(1, 1, 1, 1);
     if (settings.centred) setAlignment(Qt::AlignCenter);
     if (settings.maxBytes > 0) {
-        auto* limit = new ByteLimit(settings.maxBytes, this);
-        connect(this, &QLineEdit::textChanged, limit, &ByteLimit::SetAccepted);
-        setValidator(limit);
+        limit_ = new ByteLimit(settings.maxBytes, this);
+        connect(this, &QLineEdit::textChanged, limit_, &ByteLimit::SetAccepted);
+        setValidator(limit_);
     }
     setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void CoordinateEdit::WriteText(const QString& text) {
+    if (limit_ != nullptr) limit_->SetSuspended(true);
+    setText(text);
+    if (limit_ != nullptr) limit_->SetSuspended(false);
+    setCursorPosition(0);
 }
 
 bool CoordinateEdit::Refused(const QString& typed) const {

@@ -60,9 +60,12 @@ public:
     State validate(QString& input, int& position) const override;
     // The text before the edit being validated, to tell what the user inserted.
     void SetAccepted(const QString& text) { accepted_ = text; }
+    // While set, every text passes: a handler is writing it.
+    void SetSuspended(bool suspended) { suspended_ = suspended; }
 
 private:
     int maxBytes_;
+    bool suspended_ = false;
     QString accepted_;
 };
 
@@ -73,6 +76,10 @@ class CoordinateEdit final : public QLineEdit {
 public:
     CoordinateEdit(const EditSettings& settings, QWidget* parent);
 
+    // Shows a text a handler wrote, whole: the limits are the user's only. The caret goes to
+    // the start, with nothing selected.
+    void WriteText(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -82,6 +89,7 @@ private:
     bool Refused(const QString& typed) const;
 
     const EditSettings& settings_;
+    ByteLimit* limit_ = nullptr;
 };
 
 // The GBK length of a text as the converter encodes it.

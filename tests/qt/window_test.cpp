@@ -1,0 +1,750 @@
+// The Linux program's window, built through the runtime with the game's own handlers and
+// driven by simulated mouse and keyboard input on the offscreen platform. Every input goes
+// through the top-level QWindow, so Qt's hit-testing, focus and modality decide where it
+// lands, as they do for a user.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/board_text.h"
+#include "board/handlers.h"
+#include "ui/codepage.h"
+#include "ui/glyphs.h"
+#include "ui/platform_backend.h"
+#include "ui/qt/qt_backend.h"
+#include "ui/runtime.h"
+
+namespace {
+
+using namespace qorvel;
+using namespace qorvel::ui;
+
+// Texts of the description, as the user sees them.
+const QString kStart = QString::fromUtf8("开始");
+const QString kStop = QString::fromUtf8("停止");
+const QString kTarget = QString::fromUtf8("目标位置");
+const QString kBlackToMove = QString::fromUtf8("目标位置（黑方执子）");
+const QString kWhiteToMove = QString::fromUtf8("目标位置（白方执子）");
+
+// The cell of board point (column, row) in window client coordinates.
+QRect CellOf(int column, int row) { return QRect(16 * column - 5, 16 * row - 8, 16, 16); }
+
+// The window pixel in the middle of a point's press band.
+QPoint BandCentre(int column, int row) { return QPoint(16 * column + 1, 16 * row - 2); }
+
+QColor FaceColour() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+// What a pixel of a glyph cell must look like: the text colour over the face colour by the
+// mask's coverage.
+QColor Blend(const QColor& back, const QColor& ink, int coverage) {
+    const auto mix = [coverage](int b, int i) { return (b * (255 - coverage) + i * coverage + 127) / 255; };
+    return QColor(mix(back.red(), ink.red()), mix(back.green(), ink.green()), mix(back.blue(), ink.blue()));
+}
+
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// The first pixel of a cell that differs from the glyph drawn in black, as "x,y", or "".
+QString CellMismatch(const QImage& image, QRect cell, char32_t glyph) {
+    const GlyphMask* mask = BoardGlyphMask(glyph);
+    if (mask == nullptr) return QStringLiteral("no built-in glyph");
+    for (int y = 0; y < kGlyphCell; ++y) {
+        for (int x = 0; x < kGlyphCell; ++x) {
+            const QColor want = Blend(FaceColour(), Qt::black, (*mask)[static_cast<std::size_t>(y * kGlyphCell + x)]);
+            const QColor got = image.pixelColor(cell.x() + x, cell.y() + y);
+            if (!Near(want, got)) {
+                return QStringLiteral("%1,%2 is %3, not %4")
+                    .arg(cell.x() + x).arg(cell.y() + y).arg(got.name(), want.name());
+            }
+        }
+    }
+    return {};
+}
+
+char32_t GlyphAt(int column, int row) { return GbkToUtf16(board::BoardGlyphAt(column, row)).front(); }
+
+bool IsInk(const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 128; }
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Backend> backend_;
+    qt::QtBackend* qt_ = nullptr;
+
+    QWidget* Window() const { return qt_->Window(); }
+    QWindow* Handle() const { return Window()->windowHandle(); }
+    QWidget* Widget(ControlId id) const { return qt_->ControlWidget(Model().IndexOf(id)); }
+    QLineEdit* Edit(ControlId id) const { return qobject_cast<QLineEdit*>(Widget(id)); }
+    QPushButton* Button(ControlId id) const { return qobject_cast<QPushButton*>(Widget(id)); }
+    QString GroupCaption() const { return qobject_cast<QGroupBox*>(Widget(分组框1))->title(); }
+    QString FocusName() const {
+        const QWidget* focus = Window()->focusWidget();
+        return focus != nullptr ? focus->objectName() : QString();
+    }
+    static std::string BoardText() {
+        const Text text = std::get<Text>(GetProperty(MainWindow, 标签1, property::Caption));
+        return text.value_or(std::string());
+    }
+    QImage Grab() const { return Window()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void Click(ControlId id) { Click(Widget(id)); }
+    void Click(QWidget* widget) {
+        QTest::mouseClick(Handle(), Qt::LeftButton, {}, widget->mapTo(Window(), widget->rect().center()));
+    }
+    void PressAt(QPoint windowPixel, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(Handle(), Qt::LeftButton, modifiers, windowPixel);
+    }
+    // Types ASCII characters one key at a time into the window's focus.
+    void Type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(Handle(), c.toLatin1());
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(Handle(), key, modifiers); }
+    void StartGame() {
+        Click(按钮1);
+        QCOMPARE(Button(按钮1)->text(), kStop);
+    }
+    void FocusOn(ControlId id) {
+        Widget(id)->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(FocusName(), Widget(id)->objectName());
+    }
+    void Paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Runs `whileOpen` once the modal message box is up, then closes it with its OK button.
+    // Returns a flag that says whether a box was seen.
+    std::shared_ptr<bool> WhenMessageBoxOpens(std::function<void(QMessageBox&)> whileOpen) {
+        auto seen = std::make_shared<bool>(false);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, seen, whileOpen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            *seen = true;
+            whileOpen(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(0);
+        return seen;
+    }
+
+private slots:
+    void init() {
+        static int argc = 1;
+        static char name[] = "qorvel_window_tests";
+        static char* argv[] = {name, nullptr};
+        backend_ = CreatePlatformBackend(argc, argv);
+        QVERIFY(backend_ != nullptr);
+        qt_ = static_cast<qt::QtBackend*>(backend_.get());
+        StartServices(backend_.get(), board::Handlers());
+        LoadWindow(MainWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
+    }
+
+    void cleanup() {
+        backend_.reset();
+        StopServices();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // ---- The window and its controls as built
+
+    void window() {
+        QCOMPARE(Window()->windowTitle(), QString::fromUtf8("Qorvel V1.10 - Velmar技术组"));
+        QCOMPARE(Window()->size(), QSize(550, 323));
+        QCOMPARE(Window()->minimumSize(), QSize(550, 323));
+        QCOMPARE(Window()->maximumSize(), QSize(550, 323));
+        const Qt::WindowFlags flags = Window()->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(Window()->frameGeometry().topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - 556) / 2, (screen.height() - 348) / 2));
+        const QIcon icon = Window()->windowIcon();
+        for (const int size : {16, 32, 48}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        }
+    }
+
+    void controlGeometry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QPoint>("inWindow");
+        const QString window = QStringLiteral("MainWindow");
+        const QString group1 = QString::fromUtf8("分组框1");
+        const QString group2 = QString::fromUtf8("分组框2");
+        const auto row = [](const char* name, const QString& parent, QRect rect, QPoint inWindow) {
+            QTest::newRow(name) << QString::fromUtf8(name) << parent << rect << inWindow;
+        };
+        row("标签1", window, {7, 8, 313, 310}, {7, 8});
+        row("分组框1", window, {328, 16, 208, 136}, {328, 16});
+        row("编辑框1", group1, {16, 40, 80, 24}, {344, 56});
+        row("编辑框2", group1, {16, 96, 80, 24}, {344, 112});
+        row("标签2", group1, {16, 16, 48, 24}, {344, 32});
+        row("分组框2", window, {328, 232, 208, 72}, {328, 232});
+        row("按钮1", group2, {16, 24, 80, 32}, {344, 256});
+        row("按钮3", group2, {112, 24, 80, 32}, {440, 256});
+        row("按钮4", group1, {112, 32, 80, 32}, {440, 48});
+        row("按钮5", group1, {112, 88, 80, 32}, {440, 104});
+        row("标签4", window, {336, 168, 192, 48}, {336, 168});
+        row("标签5", group1, {16, 72, 48, 24}, {344, 88});
+        row("透明标签1", window, {10, 7, 306, 306}, {10, 7});
+    }
+    void controlGeometry() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, rect);
+        QFETCH(QPoint, inWindow);
+        auto* widget = Window()->findChild<QWidget*>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), rect);
+        QCOMPARE(widget->mapTo(Window(), QPoint(0, 0)), inWindow);
+        QVERIFY(widget->isVisible());
+    }
+
+    void stacking_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QStringList>("bottomToTop");
+        QTest::newRow("window") << QStringLiteral("MainWindow")
+                                << QString::fromUtf8("标签1 分组框1 分组框2 标签4 透明标签1").split(' ');
+        QTest::newRow("分组框1") << QString::fromUtf8("分组框1")
+                                 << QString::fromUtf8("编辑框1 编辑框2 标签2 按钮4 按钮5 标签5").split(' ');
+        QTest::newRow("分组框2") << QString::fromUtf8("分组框2") << QString::fromUtf8("按钮1 按钮3").split(' ');
+    }
+    void stacking() {
+        QFETCH(QString, parent);
+        QFETCH(QStringList, bottomToTop);
+        QWidget* holder = parent == Window()->objectName() ? Window() : Window()->findChild<QWidget*>(parent);
+        QVERIFY(holder != nullptr);
+        QStringList order;  // Qt keeps a parent's children bottom to top
+        for (const QObject* child : holder->children()) {
+            if (child->isWidgetType() && bottomToTop.contains(child->objectName())) order << child->objectName();
+        }
+        QCOMPARE(order, bottomToTop);
+    }
+
+    // Which control a window pixel belongs to: the overlay over the whole glyph block and
+    // one pixel around it, the board label on the strips outside it.
+    void hitTest_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("control");
+        const QString overlay = QString::fromUtf8("透明标签1");
+        const QString board = QString::fromUtf8("标签1");
+        QTest::newRow("overlay corner") << QPoint(10, 7) << overlay;
+        QTest::newRow("first cell") << QPoint(11, 8) << overlay;
+        QTest::newRow("overlay far corner") << QPoint(315, 312) << overlay;
+        QTest::newRow("left strip") << QPoint(9, 100) << board;
+        QTest::newRow("right strip") << QPoint(316, 100) << board;
+        QTest::newRow("bottom strip") << QPoint(100, 313) << board;
+    }
+    void hitTest() {
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, control);
+        QCOMPARE(Window()->childAt(pixel)->objectName(), control);
+    }
+
+    void initialState() {
+        QCOMPARE(GroupCaption(), kTarget);
+        QCOMPARE(qobject_cast<QGroupBox*>(Widget(分组框2))->title(), QString::fromUtf8("控制"));
+        QCOMPARE(Button(按钮1)->text(), kStart);
+        QCOMPARE(Button(按钮3)->text(), QString::fromUtf8("重置"));
+        QCOMPARE(Button(按钮4)->text(), QString::fromUtf8("落子"));
+        QCOMPARE(Button(按钮5)->text(), QString::fromUtf8("提子"));
+        QVERIFY(Button(按钮1)->isEnabled());
+        QVERIFY(Button(按钮3)->isEnabled());
+        QVERIFY(!Button(按钮4)->isEnabled());
+        QVERIFY(!Button(按钮5)->isEnabled());
+        QVERIFY(!Edit(编辑框1)->isEnabled());
+        QVERIFY(!Edit(编辑框2)->isEnabled());
+        QVERIFY(Edit(编辑框1)->text().isEmpty());
+        QVERIFY(Edit(编辑框2)->text().isEmpty());
+        QCOMPARE(BoardText(), std::string(board::EmptyBoard()));
+        for (const ControlId id : {按钮1, 按钮3, 按钮4, 按钮5}) {
+            QVERIFY(!Button(id)->isDefault());
+            QVERIFY(!Button(id)->autoDefault());
+        }
+    }
+
+    // ---- Keyboard of the window
+
+    void tabOrder_data() {
+        QTest::addColumn<bool>("inGame");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("visited");  // the first is where the focus starts
+        QTest::newRow("idle, Tab") << false << true << QString::fromUtf8("按钮1 按钮3 按钮1 按钮3").split(' ');
+        QTest::newRow("idle, Shift+Tab") << false << false << QString::fromUtf8("按钮3 按钮1 按钮3").split(' ');
+        QTest::newRow("game, Tab") << true << true
+                                   << QString::fromUtf8("编辑框1 编辑框2 按钮1 按钮4 按钮5 编辑框1").split(' ');
+        QTest::newRow("game, Shift+Tab") << true << false
+                                         << QString::fromUtf8("编辑框1 按钮5 按钮4 按钮1 编辑框2 编辑框1").split(' ');
+    }
+    void tabOrder() {
+        QFETCH(bool, inGame);
+        QFETCH(bool, forward);
+        QFETCH(QStringList, visited);
+        if (inGame) StartGame();
+        Window()->findChild<QWidget*>(visited.front())->setFocus();
+        QStringList seen{FocusName()};
+        for (qsizetype step = 1; step < visited.size(); ++step) {
+            Key(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            seen << FocusName();
+        }
+        QCOMPARE(seen, visited);
+    }
+
+    void escape_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        const QString edit = QString::fromUtf8("编辑框1");
+        const QString button = QString::fromUtf8("按钮1");
+        QTest::newRow("Esc in a box") << edit << 0 << true;
+        QTest::newRow("Esc on a button") << button << 0 << true;
+        QTest::newRow("Esc, no control focused") << QString() << 0 << true;
+        QTest::newRow("Shift+Esc") << edit << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Esc") << button << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Esc") << button << int(Qt::AltModifier) << false;
+    }
+    void escape() {
+        QFETCH(QString, focus);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        StartGame();
+        if (focus.isEmpty()) {
+            if (Window()->focusWidget() != nullptr) Window()->focusWidget()->clearFocus();
+            QVERIFY(Window()->focusWidget() == nullptr);
+        } else {
+            Window()->findChild<QWidget*>(focus)->setFocus();
+            QCOMPARE(FocusName(), focus);
+        }
+        Key(Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Window()->isVisible(), !closes);
+    }
+
+    void enterAndSpace() {
+        FocusOn(按钮1);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(Button(按钮1)->text(), kStart);
+        QCOMPARE(FocusName(), Widget(按钮1)->objectName());
+        Key(Qt::Key_Space);
+        QCOMPARE(Button(按钮1)->text(), kStop);
+    }
+
+    // Closing the window ends the message loop with code 0, a game in progress or not.
+    void closingEndsTheLoop() {
+        StartGame();
+        QTimer::singleShot(0, this, [this] { Key(Qt::Key_Escape); });
+        QCOMPARE(RunMessageLoop(), 0);
+        QVERIFY(!WindowLoaded());
+    }
+
+    // ---- The coordinate boxes
+
+    void typing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter refused") << "a" << "";
+        QTest::newRow("plus refused") << "+" << "";
+        QTest::newRow("one") << "1" << "1";
+        QTest::newRow("nine") << "9" << "9";
+        QTest::newRow("minus") << "-" << "-";
+        QTest::newRow("third character refused") << "123" << "12";
+        QTest::newRow("letter between digits") << "1a2" << "12";
+        QTest::newRow("blank refused") << " 7" << "7";
+    }
+    void typing() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        StartGame();
+        FocusOn(编辑框1);
+        Type(typed);
+        QCOMPARE(Edit(编辑框1)->text(), shown);
+    }
+
+    void controlKeysPass() {
+        StartGame();
+        FocusOn(编辑框2);
+        Type("12");
+        Key(Qt::Key_Backspace);
+        QCOMPARE(Edit(编辑框2)->text(), QStringLiteral("1"));
+        Key(Qt::Key_Home);
+        Type("-");
+        QCOMPARE(Edit(编辑框2)->text(), QStringLiteral("-1"));
+    }
+
+    void pasting_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full-width digit fills the box") << "" << QString::fromUtf8("１") << QString::fromUtf8("１");
+        QTest::newRow("cut to whole characters") << "" << QString::fromUtf8("1２") << "1";
+        QTest::newRow("letters are not filtered") << "" << "abc" << "ab";
+        QTest::newRow("after a typed digit") << "1" << "23" << "12";
+        QTest::newRow("no room left") << "12" << "3" << "12";
+        QTest::newRow("full-width into a half-full box") << "1" << QString::fromUtf8("２") << "1";
+        QTest::newRow("character GBK lacks counts as one byte") << "" << QString::fromUtf8("😀😀😀")
+                                                                << QString::fromUtf8("😀😀");
+    }
+    void pasting() {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        StartGame();
+        FocusOn(编辑框1);
+        Type(before);
+        Paste(pasted);
+        QCOMPARE(Edit(编辑框1)->text(), shown);
+    }
+
+    void inputMethod_data() {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digit") << "7" << "7";
+        QTest::newRow("two digits") << "42" << "42";
+        QTest::newRow("cut to the limit") << "123" << "12";
+        QTest::newRow("letter refused") << "x" << "";
+    }
+    void inputMethod() {
+        QFETCH(QString, committed);
+        QFETCH(QString, shown);
+        StartGame();
+        FocusOn(编辑框1);
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(Edit(编辑框1), &event);
+        QCOMPARE(Edit(编辑框1)->text(), shown);
+    }
+
+    // Texts a handler writes are not cut; the box shows and gives back all of them.
+    void handlerWritesAreNotLimited() {
+        SetProperty(MainWindow, 编辑框1, property::EditText, Text("12345"));
+        QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("12345"));
+        QCOMPARE(std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)), Text("12345"));
+        SetProperty(MainWindow, 编辑框1, property::EditText, Text());
+        QCOMPARE(std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)), Text());
+    }
+
+    void selectionHiddenWithoutFocus() {
+        StartGame();
+        FocusOn(编辑框1);
+        Type("88");
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(Edit(编辑框1)->hasSelectedText());
+        const QColor highlight = Edit(编辑框1)->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto highlighted = [&] {
+            const QImage image = Edit(编辑框1)->grab().toImage();
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (Near(image.pixelColor(x, y), highlight)) return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(highlighted());
+        Key(Qt::Key_Tab);
+        QCOMPARE(FocusName(), Widget(编辑框2)->objectName());
+        QVERIFY(!highlighted());
+    }
+
+    // ---- Pointing at the board
+
+    void pressBands_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("overlay corner") << QPoint(10, 7) << "1" << "1";
+        QTest::newRow("last pixel of band 1") << QPoint(25, 22) << "1" << "1";
+        QTest::newRow("bottom-right pixel of cell (1,1)") << QPoint(26, 23) << "2" << "2";
+        QTest::newRow("first pixel of band 19") << QPoint(298, 295) << "19" << "19";
+        QTest::newRow("last pixel of band 18") << QPoint(297, 294) << "18" << "18";
+        QTest::newRow("overlay far corner") << QPoint(315, 312) << "19" << "19";
+        QTest::newRow("point (3,4)") << BandCentre(3, 4) << "3" << "4";
+    }
+    void pressBands() {
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        StartGame();
+        PressAt(pixel, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Edit(编辑框1)->text(), x);
+        QCOMPARE(Edit(编辑框2)->text(), y);
+    }
+
+    void pressOutsideOverlay_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("left strip") << QPoint(8, 150);
+        QTest::newRow("right strip") << QPoint(318, 150);
+        QTest::newRow("bottom strip") << QPoint(150, 316);
+    }
+    void pressOutsideOverlay() {
+        QFETCH(QPoint, pixel);
+        StartGame();
+        PressAt(BandCentre(5, 6));
+        PressAt(pixel);
+        QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("5"));
+        QCOMPARE(Edit(编辑框2)->text(), QStringLiteral("6"));
+    }
+
+    void pressWithoutGame() {
+        PressAt(BandCentre(5, 6));
+        QVERIFY(Edit(编辑框1)->text().isEmpty());
+        QVERIFY(Edit(编辑框2)->text().isEmpty());
+    }
+
+    // The second press of a double-click runs nothing; the same two presses further apart in
+    // time are two presses. The presses are 3 px apart, across a band edge.
+    void doubleClickVersusTwoPresses_data() {
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("double-click") << false << "1" << "1";
+        QTest::newRow("two slow presses") << true << "2" << "2";
+    }
+    void doubleClickVersusTwoPresses() {
+        QFETCH(bool, slow);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        StartGame();
+        const QPoint first(10 + 14, 7 + 14);   // overlay (14, 14): point (1, 1)
+        const QPoint second(10 + 17, 7 + 17);  // overlay (17, 17): point (2, 2)
+        // QTest spaces its own clicks out so they never pair up; these carry their own times.
+        const int pause = slow ? QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100 : 50;
+        int time = QTest::lastMouseTimestamp + 1000;
+        const auto send = [&](QPoint at, QEvent::Type type, Qt::MouseButtons held, int after) {
+            time += after;
+            qt_handleMouseEvent(Handle(), at, Handle()->mapToGlobal(at), held, Qt::LeftButton, type, {}, time);
+        };
+        send(first, QEvent::MouseButtonPress, Qt::LeftButton, 0);
+        send(first, QEvent::MouseButtonRelease, Qt::NoButton, 20);
+        send(second, QEvent::MouseButtonPress, Qt::LeftButton, pause);
+        send(second, QEvent::MouseButtonRelease, Qt::NoButton, 20);
+        QTest::lastMouseTimestamp = time + QTest::mouseDoubleClickInterval;
+        QCoreApplication::processEvents();
+        QCOMPARE(Edit(编辑框1)->text(), x);
+        QCOMPARE(Edit(编辑框2)->text(), y);
+    }
+
+    // ---- The board display
+
+    void emptyBoardPixels() {
+        const QImage image = Grab();
+        for (int row = 1; row <= 19; ++row) {
+            for (int column = 1; column <= 19; ++column) {
+                const QString mismatch = CellMismatch(image, CellOf(column, row), GlyphAt(column, row));
+                QVERIFY2(mismatch.isEmpty(),
+                         qPrintable(QStringLiteral("cell (%1,%2): %3").arg(column).arg(row).arg(mismatch)));
+            }
+        }
+        // Lines run on from cell to cell: ink at a cell's edge meets ink across it, at most one
+        // pixel along (a heavy line meets a double one).
+        const auto meets = [&](QPoint from, QPoint across, QPoint along) {
+            if (!IsInk(image, from.x(), from.y())) return true;
+            for (const int shift : {-1, 0, 1}) {
+                const QPoint to = across + shift * along;
+                if (IsInk(image, to.x(), to.y())) return true;
+            }
+            return false;
+        };
+        for (int row = 1; row <= 19; ++row) {
+            for (int column = 1; column <= 19; ++column) {
+                const QRect cell = CellOf(column, row);
+                for (int i = 0; i < kGlyphCell; ++i) {
+                    const QPoint right(cell.right(), cell.y() + i), nextRight(cell.right() + 1, cell.y() + i);
+                    const QPoint bottom(cell.x() + i, cell.bottom()), nextBottom(cell.x() + i, cell.bottom() + 1);
+                    const QPoint down(0, 1), sideways(1, 0);
+                    if (column < 19) {
+                        QVERIFY2(meets(right, nextRight, down) && meets(nextRight, right, down),
+                                 qPrintable(QStringLiteral("row %1, columns %2-%3, y %4").arg(row).arg(column).arg(column + 1).arg(i)));
+                    }
+                    if (row < 19) {
+                        QVERIFY2(meets(bottom, nextBottom, sideways) && meets(nextBottom, bottom, sideways),
+                                 qPrintable(QStringLiteral("column %1, rows %2-%3, x %4").arg(column).arg(row).arg(row + 1).arg(i)));
+                    }
+                }
+            }
+        }
+        // Around the glyph block the label shows only its background.
+        for (const QRect strip : {QRect(7, 8, 4, 310), QRect(315, 8, 5, 310), QRect(7, 312, 313, 6)}) {
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                for (int x = strip.left(); x <= strip.right(); ++x) {
+                    QVERIFY2(Near(image.pixelColor(x, y), FaceColour()), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
+    // A whole game with the mouse: presses fill the boxes, "落子" draws the stone in the
+    // point's cell and passes the turn, "提子" gives the point its glyph back, a reset empties
+    // the board. Every cell the game did not touch keeps its pixels.
+    void gameByMouse() {
+        const QImage empty = Grab();
+        StartGame();
+        QCOMPARE(GroupCaption(), kBlackToMove);
+        struct Move {
+            int column, row;
+            char32_t stone;
+            QString after;
+        };
+        const Move moves[] = {{4, 4, U'●', kWhiteToMove}, {16, 4, U'○', kBlackToMove},
+                              {1, 1, U'●', kWhiteToMove}, {19, 19, U'○', kBlackToMove}};
+        for (const Move& move : moves) {
+            PressAt(BandCentre(move.column, move.row));
+            QCOMPARE(Edit(编辑框1)->text(), QString::number(move.column));
+            QCOMPARE(Edit(编辑框2)->text(), QString::number(move.row));
+            Click(按钮4);
+            QCOMPARE(GroupCaption(), move.after);
+            QVERIFY(Edit(编辑框1)->text().isEmpty());
+            QVERIFY(Edit(编辑框2)->text().isEmpty());
+            const QString mismatch = CellMismatch(Grab(), CellOf(move.column, move.row), move.stone);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+        PressAt(BandCentre(16, 4));
+        Click(按钮5);
+        QCOMPARE(GroupCaption(), kBlackToMove);
+        const QImage played = Grab();
+        QVERIFY(CellMismatch(played, CellOf(16, 4), GlyphAt(16, 4)).isEmpty());
+        const QRect block(11, 8, 304, 304);
+        for (int y = block.top(); y <= block.bottom(); ++y) {
+            for (int x = block.left(); x <= block.right(); ++x) {
+                const bool stone = CellOf(4, 4).contains(x, y) || CellOf(1, 1).contains(x, y) ||
+                                   CellOf(19, 19).contains(x, y);
+                if (!stone) QVERIFY2(played.pixel(x, y) == empty.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        Click(按钮1);
+        QCOMPARE(Button(按钮1)->text(), kStart);
+        QCOMPARE(GroupCaption(), kTarget);
+        Click(按钮3);
+        QCOMPARE(Grab().copy(block), empty.copy(block));
+        QCOMPARE(BoardText(), std::string(board::EmptyBoard()));
+    }
+
+    // The same with the keyboard alone: Tab, digits and Space.
+    void gameByKeyboard() {
+        FocusOn(按钮1);
+        Key(Qt::Key_Space);
+        QCOMPARE(Button(按钮1)->text(), kStop);
+        const auto place = [this](const char* x, const char* y) {
+            FocusOn(按钮5);
+            Key(Qt::Key_Tab);  // wraps to 编辑框1
+            QCOMPARE(FocusName(), Widget(编辑框1)->objectName());
+            Type(x);
+            Key(Qt::Key_Tab);
+            Type(y);
+            Key(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
+            QCOMPARE(FocusName(), Widget(按钮4)->objectName());
+            Key(Qt::Key_Space);
+        };
+        place("3", "4");
+        QCOMPARE(GroupCaption(), kWhiteToMove);
+        QVERIFY(CellMismatch(Grab(), CellOf(3, 4), U'●').isEmpty());
+        place("17", "15");
+        QCOMPARE(GroupCaption(), kBlackToMove);
+        QVERIFY(CellMismatch(Grab(), CellOf(17, 15), U'○').isEmpty());
+        std::string expected = board::PutGlyph(board::EmptyBoard(), board::PointPosition(3, 4), board::kBlackStone);
+        expected = board::PutGlyph(expected, board::PointPosition(17, 15), board::kWhiteStone);
+        QCOMPARE(BoardText(), expected);
+    }
+
+    // ---- The four messages: each box blocks the window while open and changes nothing.
+
+    void messages_data() {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<bool>("stoneFirst");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString place = QString::fromUtf8("按钮4");
+        const QString remove = QString::fromUtf8("按钮5");
+        QTest::newRow("no x") << "" << "5" << false << place << QString::fromUtf8("请输入坐标");
+        QTest::newRow("off the board") << "20" << "5" << false << remove << QString::fromUtf8("棋盘尺寸为19×19");
+        QTest::newRow("pasted character GBK lacks") << QString::fromUtf8("😀") << "5" << false << place
+                                                    << QString::fromUtf8("棋盘尺寸为19×19");
+        QTest::newRow("point taken") << "5" << "5" << true << place << QString::fromUtf8("此处已有棋子");
+        QTest::newRow("nothing to remove") << "6" << "5" << true << remove << QString::fromUtf8("此处没有棋子");
+    }
+    void messages() {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(bool, stoneFirst);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        StartGame();
+        if (stoneFirst) {
+            PressAt(BandCentre(5, 5));
+            Click(按钮4);
+        }
+        FocusOn(编辑框1);
+        Paste(x);
+        FocusOn(编辑框2);
+        Paste(y);
+        const std::string boardBefore = BoardText();
+        const QString captionBefore = GroupCaption();
+        const QRect boardLabel(7, 8, 313, 310);  // the caret blinks elsewhere
+        const QImage pixelsBefore = Grab().copy(boardLabel);
+
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        QString boxesWhileOpen;
+        bool stillOpen = false;
+        const auto seen = WhenMessageBoxOpens([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            icon = box.icon();
+            buttons = static_cast<int>(box.buttons().size());
+            // Input aimed at the main window must not reach it while the box is up.
+            PressAt(BandCentre(9, 9));
+            Click(按钮1);
+            QTest::keyClick(Handle(), Qt::Key_Escape);
+            Type("7");
+            boxesWhileOpen = Edit(编辑框1)->text() + '|' + Edit(编辑框2)->text() + '|' + Button(按钮1)->text();
+            stillOpen = Window()->isVisible();
+        });
+        Click(Window()->findChild<QWidget*>(button));
+        QVERIFY(*seen);
+        QCOMPARE(title, QStringLiteral("Velmar"));
+        QCOMPARE(text, message);
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons, 1);
+        QCOMPARE(boxesWhileOpen, x + '|' + y + '|' + kStop);
+        QVERIFY(stillOpen);
+        QCOMPARE(Edit(编辑框1)->text(), x);
+        QCOMPARE(Edit(编辑框2)->text(), y);
+        QCOMPARE(BoardText(), boardBefore);
+        QCOMPARE(GroupCaption(), captionBefore);
+        QCOMPARE(Grab().copy(boardLabel), pixelsBefore);
+        // Input reaches the window again.
+        PressAt(BandCentre(9, 9));
+        QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("9"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

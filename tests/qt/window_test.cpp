@@ -17,7 +17,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "board/board_text.h"
 #include "board/handlers.h"
@@ -79,6 +81,43 @@ QString CellMismatch(const QImage& image, QRect cell, char32_t glyph) {
 char32_t GlyphAt(int column, int row) { return GbkToUtf16(board::BoardGlyphAt(column, row)).front(); }
 
 bool IsInk(const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 128; }
+
+// What the overlay reported to the press handler, in order.
+struct Reported {
+    int32_t h, v, keys;
+    friend bool operator==(const Reported&, const Reported&) = default;
+};
+std::vector<Reported>& PressesReported() {
+    static std::vector<Reported> reported;
+    return reported;
+}
+void RecordPress(int32_t h, int32_t v, int32_t keysHeld) { PressesReported().push_back({h, v, keysHeld}); }
+
+// The game's handlers with the press handler replaced by the recorder.
+std::vector<HandlerEntry> RecordingHandlers() {
+    std::vector<HandlerEntry> table(board::Handlers().begin(), board::Handlers().end());
+    for (HandlerEntry& entry : table) {
+        if (std::holds_alternative<PressHandler>(entry.procedure)) entry.procedure = PressHandler{RecordPress};
+    }
+    return table;
+}
+
+// Counts the paints of one widget and joins up the areas they covered.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -148,19 +187,23 @@ private:
         return seen;
     }
 
-private slots:
-    void init() {
+    void Open(std::span<const HandlerEntry> handlers) {
         static int argc = 1;
         static char name[] = "qorvel_window_tests";
         static char* argv[] = {name, nullptr};
+        backend_.reset();
+        StopServices();
         backend_ = CreatePlatformBackend(argc, argv);
         QVERIFY(backend_ != nullptr);
         qt_ = static_cast<qt::QtBackend*>(backend_.get());
-        StartServices(backend_.get(), board::Handlers());
+        StartServices(backend_.get(), handlers);
         LoadWindow(MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(Window()));
         QVERIFY(QTest::qWaitForWindowActive(Window()));
     }
+
+private slots:
+    void init() { Open(board::Handlers()); }
 
     void cleanup() {
         backend_.reset();
@@ -516,6 +559,33 @@ private slots:
         QVERIFY(Edit(编辑框2)->text().isEmpty());
     }
 
+    // The overlay reports each press relative to its corner with the modifier bits, whether a
+    // game runs or not (the handler decides what to do with it).
+    void pressReports_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("corner, no key") << QPoint(10, 7) << 0 << 0 << 0 << 0;
+        QTest::newRow("far corner, Ctrl+Shift") << QPoint(315, 312) << int(Qt::ControlModifier | Qt::ShiftModifier) << 305 << 305 << 3;
+        QTest::newRow("inside, Alt") << QPoint(100, 50) << int(Qt::AltModifier) << 90 << 43 << 4;
+        QTest::newRow("all three") << QPoint(26, 23) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << 16 << 16 << 7;
+    }
+    void pressReports() {
+        QFETCH(QPoint, pixel);
+        QFETCH(int, modifiers);
+        QFETCH(int, h);
+        QFETCH(int, v);
+        QFETCH(int, keys);
+        const std::vector<HandlerEntry> handlers = RecordingHandlers();
+        Open(handlers);
+        PressesReported().clear();
+        PressAt(pixel, Qt::KeyboardModifiers(modifiers));
+        PressAt(QPoint(8, 150));  // the board label's strip: no report
+        QCOMPARE(PressesReported(), (std::vector<Reported>{{h, v, keys}}));
+    }
+
     // The second press of a double-click runs nothing; the same two presses further apart in
     // time are two presses. The presses are 3 px apart, across a band edge.
     void doubleClickVersusTwoPresses_data() {
@@ -596,6 +666,46 @@ private slots:
                 }
             }
         }
+    }
+
+    // A caption change repaints the whole label at the next paint request, not before.
+    void boardRepaintsAfterChange() {
+        QWidget* board = Widget(标签1);
+        QCoreApplication::processEvents();
+        PaintWatch watch(board);
+        const int before = watch.paints;
+        SetProperty(MainWindow, 标签1, property::Caption,
+                    Text(board::PutGlyph(board::EmptyBoard(), board::PointPosition(7, 7), board::kBlackStone)));
+        QCOMPARE(watch.paints, before);  // setting the caption only marks the label
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(watch.paints > before);
+        QCOMPARE(watch.painted.boundingRect(), board->rect());
+        QVERIFY(CellMismatch(Grab(), CellOf(7, 7), U'●').isEmpty());
+    }
+
+    // A caption wider than its button wraps onto a second line instead of being cut.
+    void buttonCaptionWraps() {
+        const auto inkRows = [this] {
+            const QImage image = Widget(按钮1)->grab().toImage();
+            int first = -1, last = -1;
+            for (int y = 4; y < image.height() - 4; ++y) {
+                for (int x = 4; x < image.width() - 4; ++x) {
+                    if (image.pixelColor(x, y).lightness() < 100) {
+                        if (first < 0) first = y;
+                        last = y;
+                        break;
+                    }
+                }
+            }
+            return last - first + 1;
+        };
+        const int oneLine = inkRows();
+        SetProperty(MainWindow, 按钮1, property::ButtonCaption,
+                    Text("\xBF\xAA\xCA\xBC\xBF\xAA\xCA\xBC\xBF\xAA\xCA\xBC"));  // 开始开始开始
+        const int lineHeight = QFontMetrics(Widget(按钮1)->font()).height();
+        QVERIFY2(oneLine < lineHeight, qPrintable(QString::number(oneLine)));
+        QVERIFY2(inkRows() > lineHeight, qPrintable(QString::number(inkRows())));
     }
 
     // A whole game with the mouse: presses fill the boxes, "落子" draws the stone in the

@@ -201,7 +201,7 @@ QWidget* QtBackend::MakeControl(int index) {
             break;
         }
         case ControlClass::Button: {
-            auto* button = new QPushButton(ToQString(control.text), window_.get());
+            auto* button = new PushButton(ToQString(control.text), window_.get());
             button->setAutoDefault(false);
             button->setDefault(false);
             // Mouse release over the button or Space released on it, as the style decides.

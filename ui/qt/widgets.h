@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QValidator>
 #include <QWidget>
@@ -39,6 +40,16 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A push button whose caption is centred both ways and wraps onto more lines when it is
+// wider than the button, as the form's buttons allow; Qt's own button keeps one line.
+class PushButton final : public QPushButton {
+public:
+    PushButton(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A group box drawn the way the form's group boxes look: an etched frame whose top line runs

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "ui/codepage.h"
@@ -21,17 +22,25 @@ QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Metrics made on first use: a caption of board glyphs only is laid out without its font,
+// which then never has to be loaded.
 class FontMeasure final : public TextMeasure {
 public:
-    explicit FontMeasure(const QFont& font) : metrics_(font) {}
-    int LineHeight() const override { return metrics_.ascent() + metrics_.descent(); }
+    explicit FontMeasure(const QFont& font) : font_(font) {}
+    int LineHeight() const override { return Metrics().ascent() + Metrics().descent(); }
     int Width(std::u16string_view text) const override {
-        return metrics_.horizontalAdvance(ToQString(text));
+        return Metrics().horizontalAdvance(ToQString(text));
     }
-    int Ascent() const { return metrics_.ascent(); }
+    int Ascent() const { return Metrics().ascent(); }
 
 private:
-    QFontMetrics metrics_;
+    const QFontMetrics& Metrics() const {
+        if (!metrics_) metrics_.emplace(font_);
+        return *metrics_;
+    }
+
+    const QFont& font_;
+    mutable std::optional<QFontMetrics> metrics_;
 };
 
 // Values beyond what a font request can mean: such a record cannot be made.

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
 for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool missing" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool missing; run scripts/install-deps extras" >&2; exit 1; }
 done
 [ -x build/linux/qorvel ] || { echo "screenshot.sh: build preset linux first" >&2; exit 1; }
 

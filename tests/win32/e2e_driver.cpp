@@ -1,0 +1,908 @@
+// End-to-end driver of qorvel.exe: starts the real program, drives it with real input
+// (SendInput) and checks its windows, texts, enabled states, pixels and exit code.
+//
+//   qorvel_e2e.exe <program> <capture folder> <expected code page>
+//
+// Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any
+// failure. Every expected value below is written from the program's description, not taken
+// from its code.
+#include "tests/win32/e2e_support.h"
+
+#include <shellapi.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qorvel::e2e {
+namespace {
+
+// ---- The controls as the description lays them out
+
+enum Control : int {
+    kBoard,         // 标签1
+    kTargetGroup,   // 分组框1
+    kBoxX,          // 编辑框1
+    kBoxY,          // 编辑框2
+    kLabelX,        // 标签2
+    kControlGroup,  // 分组框2
+    kStartStop,     // 按钮1
+    kReset,         // 按钮3
+    kPlace,         // 按钮4
+    kRemove,        // 按钮5
+    kCredits,       // 标签4
+    kLabelY,        // 标签5
+    kOverlay,       // 透明标签1
+    kControlCount
+};
+constexpr int kWindowParent = -1;
+
+enum class Kind { Label, GroupBox, EditBox, Button, Overlay };
+
+struct ExpectedControl {
+    const char* name;
+    int id;  // the stored identity, which is the control's id
+    Kind kind;
+    int parent;
+    int x, y, width, height;
+    bool enabledAtStart;
+};
+
+constexpr std::array<ExpectedControl, kControlCount> kControls{{
+    {"标签1", 0x16010002, Kind::Label, kWindowParent, 7, 8, 313, 310, true},
+    {"分组框1", 0x1601000C, Kind::GroupBox, kWindowParent, 328, 16, 208, 136, true},
+    {"编辑框1", 0x16010010, Kind::EditBox, kTargetGroup, 16, 40, 80, 24, false},
+    {"编辑框2", 0x1601000F, Kind::EditBox, kTargetGroup, 16, 96, 80, 24, false},
+    {"标签2", 0x1601000E, Kind::Label, kTargetGroup, 16, 16, 48, 24, true},
+    {"分组框2", 0x16010011, Kind::GroupBox, kWindowParent, 328, 232, 208, 72, true},
+    {"按钮1", 0x16010012, Kind::Button, kControlGroup, 16, 24, 80, 32, true},
+    {"按钮3", 0x16010013, Kind::Button, kControlGroup, 112, 24, 80, 32, true},
+    {"按钮4", 0x16010015, Kind::Button, kTargetGroup, 112, 32, 80, 32, false},
+    {"按钮5", 0x1601001A, Kind::Button, kTargetGroup, 112, 88, 80, 32, false},
+    {"标签4", 0x1601001C, Kind::Label, kWindowParent, 336, 168, 192, 48, true},
+    {"标签5", 0x1601180B, Kind::Label, kTargetGroup, 16, 72, 48, 24, true},
+    {"透明标签1", 0x1601183E, Kind::Overlay, kWindowParent, 10, 7, 306, 306, true},
+}};
+
+constexpr const wchar_t* kTitle = L"Qorvel V1.10 - Velmar技术组";
+constexpr const wchar_t* kMainClass = L"QorvelMainWindow";
+constexpr int kOuterWidth = 556;
+constexpr int kOuterHeight = 348;
+
+constexpr const wchar_t* kNoGame = L"目标位置";
+constexpr const wchar_t* kBlackToMove = L"目标位置（黑方执子）";
+constexpr const wchar_t* kWhiteToMove = L"目标位置（白方执子）";
+constexpr const wchar_t* kStart = L"开始";
+constexpr const wchar_t* kStop = L"停止";
+constexpr const wchar_t* kNeedPoint = L"请输入坐标";
+constexpr const wchar_t* kOffBoard = L"棋盘尺寸为19×19";
+constexpr const wchar_t* kOccupied = L"此处已有棋子";
+constexpr const wchar_t* kNoStone = L"此处没有棋子";
+constexpr wchar_t kBlackStone = L'●';
+constexpr wchar_t kWhiteStone = L'○';
+
+// The empty board as the description draws it: double-line frame, heavy star points.
+wchar_t EmptyGlyph(int x, int y) {
+    const bool top = y == 1, bottom = y == 19, left = x == 1, right = x == 19;
+    if (top && left) return L'╔';
+    if (top && right) return L'╗';
+    if (bottom && left) return L'╚';
+    if (bottom && right) return L'╝';
+    if (top) return L'╦';
+    if (bottom) return L'╩';
+    if (left) return L'╠';
+    if (right) return L'╣';
+    const auto star = [](int k) { return k == 4 || k == 10 || k == 16; };
+    return star(x) && star(y) ? L'╋' : L'╬';
+}
+
+std::wstring EmptyBoard() {
+    std::wstring board;
+    for (int y = 1; y <= 19; ++y) {
+        if (y > 1) board += L"\r\n";
+        for (int x = 1; x <= 19; ++x) board += EmptyGlyph(x, y);
+    }
+    return board;
+}
+
+std::size_t PointIndex(int x, int y) { return static_cast<std::size_t>((y - 1) * 21 + (x - 1)); }
+
+std::string Number(long value) { return std::to_string(value); }
+
+// ---- One run of the program
+
+class Session {
+public:
+    Session(Report& report, std::wstring program) : report_(report), program_(std::move(program)) {}
+    ~Session() {
+        if (process_.hProcess != nullptr) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+
+    bool Start();
+    HWND Window() const { return window_; }
+    HWND At(int control) const { return controls_[static_cast<std::size_t>(control)]; }
+    std::wstring Text(int control) const { return TextOf(At(control)); }
+    DWORD Thread() const { return process_.dwThreadId; }
+
+    // Waits for the process to end and returns its exit code, or nothing if it did not end.
+    std::optional<DWORD> WaitForExit(DWORD limitMs);
+    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    std::vector<HWND> MessageBoxes() const;
+
+    Report& report_;
+
+private:
+    std::wstring program_;
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};
+};
+
+bool Session::Start() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring commandLine = L"\"" + program_ + L"\"";
+    if (!CreateProcessW(program_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
+        return report_.Expect(false, "the program starts", "CreateProcess error " + Number(static_cast<long>(GetLastError())));
+    }
+    report_.Watch(process_.dwProcessId);
+    const bool found = WaitUntil(
+        [&] {
+            window_ = FindWindowW(kMainClass, kTitle);
+            return window_ != nullptr && IsWindowVisible(window_);
+        },
+        20000);
+    if (!report_.Expect(found, "the main window appears with its title", found ? "" : "no visible window")) {
+        return false;
+    }
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window_, &owner);
+    report_.Expect(owner == process_.dwProcessId, "the main window belongs to the started process",
+                   "process " + Number(static_cast<long>(owner)));
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        controls_[i] = FindControl(window_, kControls[i].id);
+        report_.Expect(controls_[i] != nullptr, std::string(kControls[i].name) + " exists", "no such control");
+        if (controls_[i] == nullptr) return false;
+    }
+    WaitForPaints(window_);
+    return true;
+}
+
+std::optional<DWORD> Session::WaitForExit(DWORD limitMs) {
+    if (WaitForSingleObject(process_.hProcess, limitMs) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> Session::MessageBoxes() const {
+    std::vector<HWND> boxes;
+    for (HWND window : TopLevelWindowsOf(process_.dwProcessId)) {
+        if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) boxes.push_back(window);
+    }
+    return boxes;
+}
+
+// ---- Checks shared by the scenarios
+
+struct GameState {
+    std::wstring board, turn, boxX, boxY, startStop;
+};
+
+GameState Snapshot(const Session& s) {
+    return {s.Text(kBoard), s.Text(kTargetGroup), s.Text(kBoxX), s.Text(kBoxY), s.Text(kStartStop)};
+}
+
+void ExpectUnchanged(Session& s, const GameState& before, const std::string& after) {
+    const GameState now = Snapshot(s);
+    s.report_.Expect(now.board == before.board, "board unchanged " + after, "the board text changed");
+    s.report_.ExpectText(before.turn, now.turn, "turn caption unchanged " + after);
+    s.report_.ExpectText(before.boxX, now.boxX, "编辑框1 unchanged " + after);
+    s.report_.ExpectText(before.boxY, now.boxY, "编辑框2 unchanged " + after);
+    s.report_.ExpectText(before.startStop, now.startStop, "按钮1 unchanged " + after);
+}
+
+std::string Name(int control) { return kControls[static_cast<std::size_t>(control)].name; }
+
+std::wstring WideKind(Kind kind) {
+    switch (kind) {
+        case Kind::Label: return L"QorvelLabel";
+        case Kind::GroupBox:
+        case Kind::Button: return L"Button";
+        case Kind::EditBox: return L"Edit";
+        case Kind::Overlay: return L"QorvelTransLabel";
+    }
+    return L"";
+}
+
+bool SameClass(const std::wstring& a, const std::wstring& b) { return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL; }
+
+// Captions that the description fixes; the credits are three lines of the implementer's wording.
+std::wstring StartCaption(int control) {
+    switch (control) {
+        case kBoard: return EmptyBoard();
+        case kTargetGroup: return kNoGame;
+        case kLabelX: return L"横坐标";
+        case kControlGroup: return L"控制";
+        case kStartStop: return kStart;
+        case kReset: return L"重置";
+        case kPlace: return L"落子";
+        case kRemove: return L"提子";
+        case kLabelY: return L"纵坐标";
+        default: return L"";
+    }
+}
+
+void CheckControlsAtRest(Session& s) {
+    for (int i = 0; i < kControlCount; ++i) {
+        const ExpectedControl& e = kControls[static_cast<std::size_t>(i)];
+        HWND control = s.At(i);
+        const std::wstring cls = ClassOf(control);
+        s.report_.Expect(SameClass(cls, WideKind(e.kind)), Name(i) + " class", Utf8(cls));
+        const LONG style = GetWindowLongW(control, GWL_STYLE);
+        if (e.kind == Kind::GroupBox || e.kind == Kind::Button) {
+            const LONG type = style & BS_TYPEMASK;
+            const LONG wanted = e.kind == Kind::GroupBox ? BS_GROUPBOX : BS_PUSHBUTTON;
+            s.report_.Expect(type == wanted, Name(i) + " button type (group box or plain push button)",
+                             "type " + Number(type));
+        }
+        HWND parent = e.parent == kWindowParent ? s.Window() : s.At(e.parent);
+        s.report_.Expect(GetParent(control) == parent, Name(i) + " parent",
+                         Utf8(ClassOf(GetParent(control))) + " " + Quoted(TextOf(GetParent(control)).substr(0, 20)));
+        const RECT r = RectInParent(control);
+        s.report_.Expect(r.left == e.x && r.top == e.y && r.right - r.left == e.width && r.bottom - r.top == e.height,
+                         Name(i) + " rectangle (" + Number(e.x) + "," + Number(e.y) + " " + Number(e.width) + "x" +
+                             Number(e.height) + ")",
+                         Number(r.left) + "," + Number(r.top) + " " + Number(r.right - r.left) + "x" +
+                             Number(r.bottom - r.top));
+        s.report_.Expect(IsWindowVisible(control) != FALSE, Name(i) + " visible", "hidden");
+        if (i == kCredits) {
+            const std::wstring credits = s.Text(i);
+            std::size_t breaks = 0;
+            for (std::size_t at = credits.find(L"\r\n"); at != std::wstring::npos; at = credits.find(L"\r\n", at + 2)) ++breaks;
+            s.report_.Expect(breaks == 2 && credits.find(L"Velmar") != std::wstring::npos,
+                             "标签4 shows three credit lines naming the maker", Quoted(credits));
+        } else if (i != kBoard) {
+            s.report_.ExpectText(StartCaption(i), s.Text(i), Name(i) + " caption at start");
+        }
+    }
+}
+
+// Enabled states: at rest (no game) and during a game.
+void CheckEnabled(Session& s, bool inGame, const std::string& when) {
+    for (int i = 0; i < kControlCount; ++i) {
+        bool expected = kControls[static_cast<std::size_t>(i)].enabledAtStart;
+        if (inGame && (i == kBoxX || i == kBoxY || i == kPlace || i == kRemove)) expected = true;
+        if (inGame && i == kReset) expected = false;
+        const bool enabled = IsWindowEnabled(s.At(i)) != FALSE;
+        s.report_.Expect(enabled == expected, Name(i) + (expected ? " enabled " : " disabled ") + when,
+                         enabled ? "enabled" : "disabled");
+    }
+}
+
+void CheckWindow(Session& s) {
+    HWND w = s.Window();
+    s.report_.ExpectText(kTitle, TextOf(w), "window title");
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    s.report_.Expect(width == kOuterWidth && height == kOuterHeight, "outer size 556x348",
+                     Number(width) + "x" + Number(height));
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int left = (screenWidth - kOuterWidth) / 2, top = (screenHeight - kOuterHeight) / 2;
+    s.report_.Expect(outer.left == left && outer.top == top,
+                     "centred on the primary screen at " + Number(left) + "," + Number(top),
+                     Number(outer.left) + "," + Number(outer.top));
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(w, GWL_EXSTYLE);
+    s.report_.Expect((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0, "caption and system menu",
+                     "style " + Number(style));
+    s.report_.Expect((style & WS_MINIMIZEBOX) != 0, "minimise box", "none");
+    s.report_.Expect((style & WS_MAXIMIZEBOX) == 0, "no maximise box", "present");
+    s.report_.Expect((style & WS_THICKFRAME) == 0, "fixed frame", "sizing frame");
+    s.report_.Expect((exStyle & WS_EX_TOPMOST) == 0, "not kept above other windows", "topmost");
+    s.report_.Expect(GetWindow(w, GW_OWNER) == nullptr, "no owner window (in the taskbar)", "owned");
+    // Movable: dragging the caption moves the window, and dragging back restores it.
+    const POINT client = ClientToScreenPoint(w, 0, 0);
+    const POINT grip{outer.left + 150, (outer.top + client.y) / 2};
+    Drag(grip, {grip.x + 40, grip.y + 30});
+    WaitUntil([&] {
+        RECT now{};
+        GetWindowRect(w, &now);
+        return now.left == outer.left + 40 && now.top == outer.top + 30;
+    }, 3000);
+    RECT moved{};
+    GetWindowRect(w, &moved);
+    s.report_.Expect(moved.left == outer.left + 40 && moved.top == outer.top + 30 && moved.right - moved.left == kOuterWidth,
+                     "dragging the caption moves the window by (40,30)",
+                     Number(moved.left - outer.left) + "," + Number(moved.top - outer.top));
+    Drag({grip.x + 40, grip.y + 30}, grip);
+    WaitUntil([&] {
+        RECT now{};
+        GetWindowRect(w, &now);
+        return now.left == outer.left && now.top == outer.top;
+    }, 3000);
+}
+
+// The window's icon as its caption shows it: the program file's own small image, found pixel
+// for pixel in the caption strip (the icon is fully opaque, so the strip's colour does not
+// matter). A window without its icon shows the system's default one.
+void CheckCaptionIcon(Session& s, const std::wstring& program) {
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    HMODULE file = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HICON icon = file != nullptr ? static_cast<HICON>(LoadImageW(file, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0)) : nullptr;
+    if (!s.report_.Expect(icon != nullptr, "the program file holds icon 1", "no icon")) {
+        if (file != nullptr) FreeLibrary(file);
+        return;
+    }
+    std::vector<COLORREF> image(static_cast<std::size_t>(size * size));
+    {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) image[static_cast<std::size_t>(y * size + x)] = GetPixel(memory, x, y);
+        }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    DestroyIcon(icon);
+    FreeLibrary(file);
+
+    WaitForPaints(s.Window());
+    RECT outer{};
+    GetWindowRect(s.Window(), &outer);
+    const POINT client = ClientToScreenPoint(s.Window(), 0, 0);
+    const Capture strip = Capture::OfScreen({outer.left, outer.top, outer.right, client.y});
+    const auto close = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
+               std::abs(GetBValue(a) - GetBValue(b)) <= 8;
+    };
+    bool found = false;
+    for (int oy = 0; oy + size <= strip.Height() && !found; ++oy) {
+        for (int ox = 0; ox + size <= strip.Width() / 4 && !found; ++ox) {
+            bool all = true;
+            for (int i = 0; i < size * size && all; ++i) {
+                all = close(strip.At(ox + i % size, oy + i / size), image[static_cast<std::size_t>(i)]);
+            }
+            found = all;
+        }
+    }
+    s.report_.Expect(found, "the caption shows the program's own icon", "not found in the caption strip");
+}
+
+// Children of each parent, top of the stacking order first: the reverse of creation order.
+void CheckStacking(Session& s) {
+    const std::vector<std::pair<int, std::vector<int>>> stacks{
+        {kWindowParent, {kOverlay, kCredits, kControlGroup, kTargetGroup, kBoard}},
+        {kTargetGroup, {kLabelY, kRemove, kPlace, kLabelX, kBoxY, kBoxX}},
+        {kControlGroup, {kReset, kStartStop}},
+    };
+    for (const auto& [parent, order] : stacks) {
+        std::vector<HWND> expected;
+        for (int control : order) expected.push_back(s.At(control));
+        const std::vector<HWND> seen = ChildrenOf(parent == kWindowParent ? s.Window() : s.At(parent));
+        std::string names;
+        for (HWND child : seen) names += Number(GetDlgCtrlID(child)) + " ";
+        s.report_.Expect(seen == expected, "stacking order under " + (parent == kWindowParent ? std::string("the window") : Name(parent)), names);
+    }
+}
+
+void CheckClassSettings(Session& s) {
+    for (int box : {kBoxX, kBoxY}) {
+        const LONG style = GetWindowLongW(s.At(box), GWL_STYLE);
+        s.report_.Expect((style & ES_CENTER) != 0 && (style & ES_AUTOHSCROLL) != 0 && (style & ES_MULTILINE) == 0,
+                         Name(box) + " single-line, centred, scrolling", "style " + Number(style));
+        s.report_.Expect((GetWindowLongW(s.At(box), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) == 0,
+                         Name(box) + " has no sunken 3-D edge", "WS_EX_CLIENTEDGE");
+        s.report_.Expect((style & ES_NOHIDESEL) == 0, Name(box) + " hides its selection without focus", "ES_NOHIDESEL");
+        s.report_.Expect((style & WS_TABSTOP) != 0, Name(box) + " tab stop", "no WS_TABSTOP");
+    }
+    for (int button : {kStartStop, kReset, kPlace, kRemove}) {
+        const LONG style = GetWindowLongW(s.At(button), GWL_STYLE);
+        s.report_.Expect((style & BS_MULTILINE) != 0 && (style & BS_CENTER) == BS_CENTER && (style & BS_VCENTER) == BS_VCENTER,
+                         Name(button) + " caption centred both ways, multi-line", "style " + Number(style));
+        s.report_.Expect((style & WS_TABSTOP) != 0, Name(button) + " tab stop", "no WS_TABSTOP");
+    }
+    const LONG_PTR overlayClass = GetClassLongPtrW(s.At(kOverlay), GCL_STYLE);
+    s.report_.Expect((overlayClass & CS_DBLCLKS) != 0, "透明标签1 takes double-clicks", "no CS_DBLCLKS");
+    s.report_.Expect((GetWindowLongW(s.At(kOverlay), GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0,
+                     "透明标签1 painted after what lies beneath it", "no WS_EX_TRANSPARENT");
+}
+
+// ---- Pixels of the board
+
+COLORREF BackgroundOf(const Capture& capture) { return capture.At(2, 2); }
+int Brightness(COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3; }
+
+// A cell pixel of point (x, y) at offset (dx, dy) of its 16 x 16 cell, in window client terms.
+COLORREF CellPixel(const Capture& capture, int x, int y, int dx, int dy) {
+    return capture.At(16 * x - 5 + dx, 16 * y - 8 + dy);
+}
+
+enum class Shown { Empty, Black, White };
+
+// The centre of a cell is lit only by a black stone; the ring probe at (14, 7) is lit by
+// either stone and is background in an ordinary interior point.
+Shown ShownAt(const Capture& capture, int x, int y, std::string& saw) {
+    const COLORREF centre = CellPixel(capture, x, y, 8, 8);
+    const COLORREF ring = CellPixel(capture, x, y, 14, 7);
+    saw = "centre brightness " + Number(Brightness(centre)) + ", ring " + Number(Brightness(ring)) +
+          ", background " + Number(Brightness(BackgroundOf(capture)));
+    const bool centreLit = Brightness(centre) < 96, ringLit = Brightness(ring) < 96;
+    if (centreLit && ringLit) return Shown::Black;
+    if (ringLit) return Shown::White;
+    return Shown::Empty;
+}
+
+void ExpectShown(Session& s, int x, int y, Shown expected, const std::string& check) {
+    const Capture capture = Capture::OfClient(s.Window());
+    std::string saw;
+    const Shown shown = ShownAt(capture, x, y, saw);
+    s.report_.Expect(shown == expected, check, saw);
+}
+
+// An enabled box: a one-pixel line on each side, white inside it.
+void CheckEditBorders(Session& s) {
+    const Capture capture = Capture::OfClient(s.Window());
+    for (int box : {kBoxX, kBoxY}) {
+        RECT r{};
+        GetWindowRect(s.At(box), &r);
+        MapWindowPoints(HWND_DESKTOP, s.Window(), reinterpret_cast<POINT*>(&r), 2);
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        struct Side {
+            const char* name;
+            POINT line, inside, deeper;
+        };
+        const Side sides[] = {
+            {"left", {r.left, midY}, {r.left + 1, midY}, {r.left + 2, midY}},
+            {"right", {r.right - 1, midY}, {r.right - 2, midY}, {r.right - 3, midY}},
+            {"top", {midX, r.top}, {midX, r.top + 1}, {midX, r.top + 2}},
+            {"bottom", {midX, r.bottom - 1}, {midX, r.bottom - 2}, {midX, r.bottom - 3}},
+        };
+        for (const Side& side : sides) {
+            const COLORREF line = capture.At(side.line.x, side.line.y);
+            const COLORREF inside = capture.At(side.inside.x, side.inside.y);
+            const COLORREF deeper = capture.At(side.deeper.x, side.deeper.y);
+            s.report_.Expect(line != inside && inside == RGB(255, 255, 255) && deeper == inside,
+                             Name(box) + " thin single border on the " + side.name,
+                             "edge " + Number(static_cast<long>(line)) + ", next " + Number(static_cast<long>(inside)) +
+                                 ", then " + Number(static_cast<long>(deeper)));
+        }
+    }
+}
+
+// ---- Steps of a game
+
+void Click(Session& s, int control) { ClickCentreOf(s.At(control)); }
+
+bool WaitText(Session& s, int control, const std::wstring& expected, const std::string& check, DWORD limitMs = 5000) {
+    WaitUntil([&] { return s.Text(control) == expected; }, limitMs);
+    return s.report_.ExpectText(expected, s.Text(control), check);
+}
+
+// Types into a box by the keyboard: empties it first with End and Backspace.
+void TypeInto(Session& s, int box, const std::wstring& text) {
+    Click(s, box);
+    WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 3000);
+    PressKey(VK_END);
+    for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
+    TypeText(text);
+    WaitText(s, box, text, "typed " + Quoted(text) + " into " + Name(box));
+}
+
+POINT BoardPoint(Session& s, int overlayX, int overlayY) {
+    return ClientToScreenPoint(s.At(kOverlay), overlayX, overlayY);
+}
+
+// Answers the message box the last step opened, checking what it shows and that the window
+// is disabled while it is open and enabled after.
+void AnswerMessage(Session& s, const std::wstring& message, const GameState& before) {
+    std::vector<HWND> boxes;
+    const bool opened = WaitUntil([&] { return (boxes = s.MessageBoxes()).size() == 1; });
+    if (!s.report_.Expect(opened, "message box " + Quoted(message) + " opens", Number(static_cast<long>(boxes.size())) + " boxes")) return;
+    HWND box = boxes.front();
+    s.report_.ExpectText(L"Velmar", TextOf(box), "message box caption");
+    HWND text = GetDlgItem(box, 0xFFFF);
+    s.report_.ExpectText(message, text != nullptr ? TextOf(text) : L"<no text>", "message box text");
+    s.report_.Expect(GetWindow(box, GW_OWNER) == nullptr, "message box has no owner", "owned");
+    s.report_.Expect(IsWindowEnabled(s.Window()) == FALSE, "main window disabled while the box is open", "enabled");
+    std::vector<HWND> buttons;
+    for (HWND child : ChildrenOf(box)) {
+        if (SameClass(ClassOf(child), L"Button") && IsWindowVisible(child)) buttons.push_back(child);
+    }
+    s.report_.Expect(buttons.size() == 1, "message box has a single button", Number(static_cast<long>(buttons.size())));
+    if (buttons.empty()) return;
+    ClickCentreOf(buttons.front());
+    const bool closed = WaitUntil([&] { return s.MessageBoxes().empty(); });
+    s.report_.Expect(closed, "message box closes on its button", "still open");
+    const bool enabled = WaitUntil([&] { return IsWindowEnabled(s.Window()) != FALSE; });
+    s.report_.Expect(enabled, "main window enabled again after the box", "still disabled");
+    ExpectUnchanged(s, before, "after " + Quoted(message));
+}
+
+// Tab and Shift+Tab visit `cycle` in order from wherever the focus is.
+void CheckTabCycle(Session& s, const std::vector<int>& cycle, const std::string& when) {
+    for (bool forward : {true, false}) {
+        for (std::size_t step = 0; step < cycle.size() + 1; ++step) {
+            const HWND before = FocusOf(s.Thread());
+            std::size_t at = cycle.size();
+            for (std::size_t i = 0; i < cycle.size(); ++i) {
+                if (s.At(cycle[i]) == before) at = i;
+            }
+            std::size_t next = 0;
+            if (at == cycle.size()) {
+                next = forward ? 0 : cycle.size() - 1;
+            } else {
+                next = forward ? (at + 1) % cycle.size() : (at + cycle.size() - 1) % cycle.size();
+            }
+            if (forward) {
+                PressKey(VK_TAB);
+            } else {
+                PressKey(VK_TAB, {VK_SHIFT});
+            }
+            HWND expected = s.At(cycle[next]);
+            WaitUntil([&] { return FocusOf(s.Thread()) == expected; }, 3000);
+            HWND focus = FocusOf(s.Thread());
+            const int seen = GetDlgCtrlID(focus);
+            std::string seenName = "id " + Number(seen);
+            for (int i = 0; i < kControlCount; ++i) {
+                if (s.At(i) == focus) seenName = Name(i);
+            }
+            if (!s.report_.Expect(focus == expected,
+                                  std::string(forward ? "Tab" : "Shift+Tab") + " " + when + " moves to " + Name(cycle[next]),
+                                  seenName)) {
+                return;
+            }
+        }
+    }
+}
+
+// ---- Scenarios
+
+void CheckStartState(Session& s, const std::wstring& program) {
+    CheckWindow(s);
+    CheckCaptionIcon(s, program);
+    CheckControlsAtRest(s);
+    s.report_.ExpectText(EmptyBoard(), s.Text(kBoard), "标签1 shows the empty board");
+    CheckEnabled(s, false, "at start");
+    CheckStacking(s);
+    CheckClassSettings(s);
+    ExpectShown(s, 3, 4, Shown::Empty, "empty board drawn at (3,4)");
+}
+
+// Keyboard with no game: Tab between the two enabled buttons, Enter presses nothing, Space
+// presses the focused button.
+void KeyboardAtRest(Session& s) {
+    CheckTabCycle(s, {kStartStop, kReset}, "with no game");
+    WaitUntil([&] {
+        if (FocusOf(s.Thread()) == s.At(kStartStop)) return true;
+        PressKey(VK_TAB);
+        Settle(s.Window());
+        return false;
+    });
+    PressKey(VK_RETURN);
+    Settle(s.Window());
+    s.report_.ExpectText(kStart, s.Text(kStartStop), "Enter on the focused 按钮1 presses nothing");
+    s.report_.Expect(s.MessageBoxes().empty(), "Enter opens nothing", "a box opened");
+    PressKey(VK_SPACE);
+    WaitText(s, kStartStop, kStop, "Space on the focused 按钮1 starts a game");
+    PressKey(VK_SPACE);
+    WaitText(s, kStartStop, kStart, "Space again stops it");
+}
+
+void PressWithoutGame(Session& s) {
+    ClickAt(BoardPoint(s, 100, 100));
+    Settle(s.Window());
+    s.report_.ExpectText(L"", s.Text(kBoxX), "a press with no game leaves 编辑框1 empty");
+    s.report_.ExpectText(L"", s.Text(kBoxY), "a press with no game leaves 编辑框2 empty");
+}
+
+void StartGame(Session& s) {
+    Click(s, kStartStop);
+    WaitText(s, kStartStop, kStop, "按钮1 reads 停止 once a game runs");
+    s.report_.ExpectText(kBlackToMove, s.Text(kTargetGroup), "black moves first");
+    CheckEnabled(s, true, "during a game");
+    CheckEditBorders(s);
+}
+
+void TypingRules(Session& s) {
+    Click(s, kBoxX);
+    WaitUntil([&] { return FocusOf(s.Thread()) == s.At(kBoxX); }, 3000);
+    // Refused characters are followed by accepted ones, so the final text shows both.
+    TypeText(L"a+1");
+    WaitText(s, kBoxX, L"1", "\"a\" and \"+\" refused, \"1\" accepted");
+    TypeText(L"9");
+    WaitText(s, kBoxX, L"19", "\"9\" accepted as the second character");
+    TypeText(L"5");
+    PressKey(VK_BACK);
+    WaitText(s, kBoxX, L"1", "a third character refused (Backspace then leaves one)");
+    PressKey(VK_BACK);
+    TypeText(L"-7");
+    WaitText(s, kBoxX, L"-7", "\"-\" accepted");
+    PressKey(VK_BACK);
+    PressKey(VK_BACK);
+    WaitText(s, kBoxX, L"", "Backspace passes the filter");
+}
+
+// Pasting is not filtered but is held to two GBK bytes: a Chinese character takes both.
+void PastingRules(Session& s) {
+    struct Case {
+        const char* name;
+        std::wstring clipboard;
+        std::wstring expected;
+    };
+    const std::vector<Case> cases{
+        {"digits cut to two bytes", L"12345", L"12"},
+        {"one two-byte character fills the box", L"中文", L"中"},
+        {"a letter and a two-byte character: only the letter fits", L"a中", L"a"},
+    };
+    for (const Case& c : cases) {
+        if (!OpenClipboard(nullptr)) {
+            s.report_.Expect(false, std::string("paste ") + c.name, "clipboard not available");
+            continue;
+        }
+        EmptyClipboard();
+        const std::size_t bytes = (c.clipboard.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(memory), c.clipboard.c_str(), bytes);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        Click(s, kBoxY);
+        PressKey(VK_END);
+        PressKey(VK_BACK);
+        PressKey(VK_BACK);
+        WaitText(s, kBoxY, L"", "box empty before pasting");
+        PressKey('V', {VK_CONTROL});
+        WaitText(s, kBoxY, c.expected, std::string("paste: ") + c.name);
+    }
+    PressKey(VK_END);
+    PressKey(VK_BACK);
+    PressKey(VK_BACK);
+    WaitText(s, kBoxY, L"", "box emptied after pasting");
+}
+
+void PlayByTyping(Session& s, std::wstring& board) {
+    // Both boxes empty.
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kPlace);
+        AnswerMessage(s, kNeedPoint, before);
+    }
+    TypeInto(s, kBoxX, L"3");
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kPlace);
+        AnswerMessage(s, kNeedPoint, before);
+    }
+    TypeInto(s, kBoxY, L"4");
+    Click(s, kPlace);
+    board[PointIndex(3, 4)] = kBlackStone;
+    WaitUntil([&] { return s.Text(kBoard) == board; });
+    s.report_.Expect(s.Text(kBoard) == board, "落子 puts a black stone at (3,4)", "board " + Quoted(s.Text(kBoard).substr(0, 100)));
+    WaitText(s, kTargetGroup, kWhiteToMove, "turn passes to white");
+    s.report_.ExpectText(L"", s.Text(kBoxX), "编辑框1 emptied after placing");
+    s.report_.ExpectText(L"", s.Text(kBoxY), "编辑框2 emptied after placing");
+    ExpectShown(s, 3, 4, Shown::Black, "black stone drawn in the cell of (3,4)");
+
+    TypeInto(s, kBoxX, L"3");
+    TypeInto(s, kBoxY, L"4");
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kPlace);
+        AnswerMessage(s, kOccupied, before);
+    }
+    Click(s, kRemove);
+    board[PointIndex(3, 4)] = EmptyGlyph(3, 4);
+    WaitUntil([&] { return s.Text(kBoard) == board; });
+    s.report_.Expect(s.Text(kBoard) == board, "提子 gives (3,4) its board glyph back", "board " + Quoted(s.Text(kBoard).substr(0, 100)));
+    s.report_.ExpectText(kWhiteToMove, s.Text(kTargetGroup), "removal keeps the turn");
+    s.report_.ExpectText(L"", s.Text(kBoxX), "编辑框1 emptied after removing");
+    ExpectShown(s, 3, 4, Shown::Empty, "cell of (3,4) drawn empty again");
+
+    TypeInto(s, kBoxX, L"3");
+    TypeInto(s, kBoxY, L"4");
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kRemove);
+        AnswerMessage(s, kNoStone, before);
+    }
+    TypeInto(s, kBoxX, L"20");
+    TypeInto(s, kBoxY, L"1");
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kPlace);
+        AnswerMessage(s, kOffBoard, before);
+    }
+    TypeInto(s, kBoxX, L"0");
+    {
+        const GameState before = Snapshot(s);
+        Click(s, kRemove);
+        AnswerMessage(s, kOffBoard, before);
+    }
+}
+
+// A press on the board fills both boxes with the point under the pointer.
+void PlayByClicking(Session& s, std::wstring& board) {
+    struct Press {
+        const char* name;
+        int overlayX, overlayY;
+        const wchar_t* x;
+        const wchar_t* y;
+    };
+    const std::vector<Press> presses{
+        {"centre of the cell of (5,6)", 16 * 5 - 8 + 2, 16 * 6 - 8 + 2, L"5", L"6"},
+        {"overlay corner (0,0)", 0, 0, L"1", L"1"},
+        {"bottom-right pixel of the cell of (1,1)", 16, 16, L"2", L"2"},
+        {"overlay's last pixel (305,305)", 305, 305, L"19", L"19"},
+        {"first pixel of column 19 (288,150)", 288, 150, L"19", L"10"},
+    };
+    for (const Press& p : presses) {
+        Sleep(600);  // apart in time, so no two presses make a double-click
+        ClickAt(BoardPoint(s, p.overlayX, p.overlayY));
+        WaitUntil([&] { return s.Text(kBoxX) == p.x && s.Text(kBoxY) == p.y; });
+        s.report_.ExpectText(p.x, s.Text(kBoxX), std::string("press at ") + p.name + ": 编辑框1");
+        s.report_.ExpectText(p.y, s.Text(kBoxY), std::string("press at ") + p.name + ": 编辑框2");
+    }
+    Sleep(600);
+    ClickAt(BoardPoint(s, 16 * 5 - 8 + 2, 16 * 6 - 8 + 2));
+    WaitUntil([&] { return s.Text(kBoxX) == L"5" && s.Text(kBoxY) == L"6"; });
+    Click(s, kPlace);
+    board[PointIndex(5, 6)] = kWhiteStone;
+    WaitUntil([&] { return s.Text(kBoard) == board; });
+    s.report_.Expect(s.Text(kBoard) == board, "white stone placed at the pressed point (5,6)", "board " + Quoted(s.Text(kBoard).substr(0, 140)));
+    WaitText(s, kTargetGroup, kBlackToMove, "turn passes back to black");
+    ExpectShown(s, 5, 6, Shown::White, "white stone drawn in the cell of (5,6)");
+
+    // Outside the overlay, on the board label's own strip: nothing happens.
+    Sleep(600);
+    ClickAt(BoardPoint(s, 12 * 16, 20));
+    WaitUntil([&] { return s.Text(kBoxX) == L"13" && s.Text(kBoxY) == L"2"; });
+    const GameState before = Snapshot(s);
+    Sleep(600);
+    const RECT label = RectInParent(s.At(kBoard));
+    ClickAt(ClientToScreenPoint(s.Window(), label.left + 1, 150));
+    Settle(s.Window());
+    ExpectUnchanged(s, before, "after a press left of the overlay");
+    ClickAt(ClientToScreenPoint(s.Window(), 150, label.bottom - 2));
+    Settle(s.Window());
+    ExpectUnchanged(s, before, "after a press below the overlay");
+}
+
+// Two clicks in one burst a pixel apart make a double-click: only the first runs PickPoint.
+// The same two clicks far apart in time are two presses.
+void DoubleClickVersusSlowPresses(Session& s) {
+    const POINT first = BoardPoint(s, 15, 40), second = BoardPoint(s, 16, 40);  // columns 1 and 2, row 3
+    Sleep(600);
+    const POINT ended = DoubleClickAt(first, second);
+    s.report_.Expect(ended.x == second.x && ended.y == second.y, "the pointer moved one pixel between the two clicks",
+                     Number(ended.x - first.x) + "," + Number(ended.y - first.y) + " from the first");
+    WaitUntil([&] { return s.Text(kBoxX) == L"1"; });
+    Settle(s.Window());
+    Sleep(200);
+    Settle(s.Window());
+    s.report_.ExpectText(L"1", s.Text(kBoxX), "double-click: the first press picks column 1, the second runs nothing");
+    s.report_.ExpectText(L"3", s.Text(kBoxY), "double-click: row 3");
+    Sleep(700);
+    ClickAt(first);
+    Sleep(700);
+    ClickAt(second);
+    WaitUntil([&] { return s.Text(kBoxX) == L"2"; });
+    s.report_.ExpectText(L"2", s.Text(kBoxX), "two slow presses: the second picks column 2");
+}
+
+void StopAndReset(Session& s, std::wstring& board) {
+    Click(s, kStartStop);
+    WaitText(s, kStartStop, kStart, "按钮1 reads 开始 after stopping");
+    s.report_.ExpectText(kNoGame, s.Text(kTargetGroup), "turn caption cleared after stopping");
+    s.report_.ExpectText(L"", s.Text(kBoxX), "stopping empties 编辑框1");
+    s.report_.ExpectText(L"", s.Text(kBoxY), "stopping empties 编辑框2");
+    s.report_.Expect(s.Text(kBoard) == board, "stopping keeps the stones", "board changed");
+    CheckEnabled(s, false, "after stopping");
+    Click(s, kReset);
+    board = EmptyBoard();
+    WaitUntil([&] { return s.Text(kBoard) == board; });
+    s.report_.Expect(s.Text(kBoard) == board, "重置 restores the empty board", "board " + Quoted(s.Text(kBoard).substr(0, 140)));
+    ExpectShown(s, 5, 6, Shown::Empty, "cell of (5,6) drawn empty after the reset");
+}
+
+void CheckEscape(Session& s) {
+    Click(s, kStartStop);
+    WaitText(s, kStartStop, kStop, "a new game starts");
+    s.report_.ExpectText(kBlackToMove, s.Text(kTargetGroup), "black moves first in the new game");
+    CheckTabCycle(s, {kBoxX, kBoxY, kStartStop, kPlace, kRemove}, "during a game");
+    Click(s, kBoxX);
+    WaitUntil([&] { return FocusOf(s.Thread()) == s.At(kBoxX); }, 3000);
+    struct Case {
+        const char* name;
+        WORD modifier;
+    };
+    for (const Case& c : {Case{"Shift+Esc", VK_SHIFT}, Case{"Ctrl+Esc", VK_CONTROL}}) {
+        PressKey(VK_ESCAPE, {c.modifier});
+        Settle(s.Window());
+        s.report_.Expect(s.Running() && IsWindow(s.Window()), std::string(c.name) + " does not close the window", "closed");
+    }
+    TypeText(L"7");
+    WaitText(s, kBoxX, L"7", "the box keeps the focus after the modified Esc keys");
+    PressKey(VK_ESCAPE);
+    const std::optional<DWORD> code = s.WaitForExit(10000);
+    s.report_.Expect(code.has_value(), "Esc with the focus in 编辑框1 closes the window and ends the program", "still running");
+    if (code) s.report_.Expect(*code == 0, "exit code 0", Number(static_cast<long>(*code)));
+}
+
+void MainSession(Report& report, const std::wstring& program) {
+    Session s(report, program);
+    if (!s.Start()) return;
+    std::wstring board = EmptyBoard();
+    CheckStartState(s, program);
+    KeyboardAtRest(s);
+    PressWithoutGame(s);
+    StartGame(s);
+    TypingRules(s);
+    PastingRules(s);
+    PlayByTyping(s, board);
+    PlayByClicking(s, board);
+    DoubleClickVersusSlowPresses(s);
+    StopAndReset(s, board);
+    CheckEscape(s);
+}
+
+// Esc on a button (and Alt+Esc before it, which must not close), with no game.
+void EscapeOnButtonSession(Report& report, const std::wstring& program) {
+    Session s(report, program);
+    if (!s.Start()) return;
+    WaitUntil([&] {
+        if (FocusOf(s.Thread()) == s.At(kReset)) return true;
+        PressKey(VK_TAB);
+        Settle(s.Window());
+        return false;
+    });
+    s.report_.Expect(FocusOf(s.Thread()) == s.At(kReset), "Tab reaches 按钮3", "elsewhere");
+    PressKey(VK_ESCAPE, {VK_MENU});
+    Settle(s.Window());
+    s.report_.Expect(s.Running(), "Alt+Esc does not close the window", "closed");
+    ClickAt(ClientToScreenPoint(s.Window(), 500, 5));  // the window's own client area, no control
+    Settle(s.Window());
+    PressKey(VK_ESCAPE);
+    const std::optional<DWORD> code = s.WaitForExit(10000);
+    s.report_.Expect(code.has_value(), "Esc on the window closes it and ends the program", "still running");
+    if (code) s.report_.Expect(*code == 0, "exit code 0 after Esc", Number(static_cast<long>(*code)));
+}
+
+}  // namespace
+}  // namespace qorvel::e2e
+
+int main() {
+    using namespace qorvel::e2e;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc != 4) {
+        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n");
+        return 2;
+    }
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+    const std::wstring program = full;
+    const std::string captures = Utf8(argv[2]);
+    const unsigned expectedCodePage = static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10));
+    Report report(captures, "cp" + std::to_string(expectedCodePage));
+    report.Expect(GetACP() == expectedCodePage, "system code page " + std::to_string(expectedCodePage),
+                  std::to_string(GetACP()));
+    MainSession(report, program);
+    EscapeOnButtonSession(report, program);
+    std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());
+    return report.Failed() == 0 ? 0 : 1;
+}

@@ -243,6 +243,8 @@ std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
         return 0;
     }
     SyncEditText(control);
+    // A text ends at its first NUL, also where the NUL follows a lead byte.
+    gbk = gbk.substr(0, gbk.find('\0'));
     std::size_t accepted = 0;
     for (std::size_t at = 0; at < gbk.size();) {
         const std::size_t length = GbkCharacterLength(gbk, at);
@@ -250,7 +252,6 @@ std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
             control.text.size() + length > static_cast<std::size_t>(edit.maxBytes)) {
             break;
         }
-        if (gbk[at] == '\0') break;  // a text ends at its first NUL
         control.text += gbk.substr(at, length);
         accepted += length;
         at += length;

@@ -226,8 +226,12 @@ INPUT AbsoluteMove(POINT screen) {
 POINT DoubleClickAt(POINT first, POINT second) {
     Send({AbsoluteMove(first), MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP), AbsoluteMove(second),
           MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
+    // The pointer follows the injected moves a little later.
     POINT at{};
-    GetCursorPos(&at);
+    WaitUntil([&] {
+        GetCursorPos(&at);
+        return at.x == second.x && at.y == second.y;
+    }, 2000);
     return at;
 }
 

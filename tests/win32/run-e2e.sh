@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the end-to-end driver against the cross-built qorvel.exe under Wine on a virtual X
+# display: once with the Windows code page 936 (zh_CN locale) and once with 1252 (C.UTF-8),
+# each in a fresh Wine prefix inside the build folder. Prints the driver's failures, the time
+# taken and the size of the .exe, and closes with "N passed, N failed"; exits non-zero on any
+# failure. Run after `cmake --build --preset windows`.
+#   tests/win32/run-e2e.sh [build folder, default build/windows]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:-$root/build/windows}" && pwd)"
+work="$build/e2e"
+started=$(date +%s)
+
+fail() { printf 'run-e2e: %s\n' "$*" >&2; exit 1; }
+
+for tool in wine wineserver wineboot Xvfb; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: apt-get install wine wine64 xvfb"
+done
+[ -f "$build/qorvel.exe" ] || fail "no $build/qorvel.exe: run cmake --preset windows && cmake --build --preset windows"
+[ -f "$build/qorvel_e2e.exe" ] || fail "no $build/qorvel_e2e.exe: the windows preset builds it with the tests on"
+
+# Wine takes the system code page from the Unix locale; zh_CN must exist for code page 936.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    command -v localedef >/dev/null || fail "localedef is missing: apt-get install locales"
+    localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || fail "could not generate the zh_CN.UTF-8 locale"
+  else
+    fail "the zh_CN.UTF-8 locale is missing; as root run: localedef -i zh_CN -f UTF-8 zh_CN.UTF-8"
+  fi
+fi
+
+rm -rf "$work"
+mkdir -p "$work/captures"
+xvfb_pid=""
+prefixes=()
+cleanup() {
+  for prefix in "${prefixes[@]}"; do WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# One prefix, set up once, copied fresh for each code page.
+make_prefix() {
+  local prefix="$1"
+  prefixes+=("$prefix")
+  WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wineboot -i >/dev/null 2>&1 || fail "wineboot failed for $prefix"
+  # Wine draws the frame itself (no window manager here) and hides windows without delay; a
+  # crash ends the program at once instead of opening a dialog.
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # Wine's own fonts are not found unless they are in the prefix.
+  if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"; fi
+  WINEPREFIX="$prefix" wineserver -w
+}
+make_prefix "$work/prefix-base"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
+export DISPLAY=":$(cat "$work/display")"
+
+passed=0
+failed=0
+run() {
+  local codepage="$1" locale="$2" prefix="$work/prefix-$1"
+  cp -a "$work/prefix-base" "$prefix"
+  prefixes+=("$prefix")
+  printf '== code page %s (LC_ALL=%s)\n' "$codepage" "$locale"
+  local captures
+  captures="$(WINEPREFIX="$prefix" winepath -w "$work/captures")"
+  local log="$work/driver-$codepage.log"
+  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL="$locale" wine qorvel_e2e.exe qorvel.exe "$captures" "$codepage" ) \
+    2>&1 | tr -d '\r' >"$log" || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  grep -v ' passed, .* failed$' "$log" || true
+  local summary
+  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
+  if [ -z "$summary" ]; then
+    printf 'the driver ended without a result (see %s)\n' "$log"
+    failed=$((failed + 1))
+    return
+  fi
+  printf '%s\n' "$summary"
+  passed=$((passed + ${summary%% passed*}))
+  local f="${summary#*, }"
+  failed=$((failed + ${f%% failed}))
+}
+run 936 zh_CN.UTF-8
+run 1252 C.UTF-8
+
+if command -v convert >/dev/null; then
+  for bmp in "$work"/captures/*.bmp; do
+    [ -e "$bmp" ] || continue
+    convert "$bmp" -alpha off "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+fi
+if compgen -G "$work/captures/*" >/dev/null; then printf 'captures: %s\n' "$work/captures"; fi
+
+printf 'qorvel.exe: %s bytes; end-to-end run: %s s\n' "$(stat -c %s "$build/qorvel.exe")" "$(( $(date +%s) - started ))"
+printf '%d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]

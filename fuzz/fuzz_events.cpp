@@ -274,15 +274,15 @@ private:
     // bytes up to a NUL. Disabled boxes and other controls take nothing.
     void Edit(FuzzedDataProvider& in, int index, ControlId control, bool paste) {
         const std::string input = in.ConsumeRandomLengthString(6);
-        std::string* box = control == 编辑框1 ? &state_.x : control == 编辑框2 ? &state_.y : nullptr;
-        const std::string before = box != nullptr ? *box : std::string();
-        const bool enabled = box != nullptr && ui::Model().IsEffectivelyEnabled(index);
+        const bool isBox = control == 编辑框1 || control == 编辑框2;
+        const std::string before = control == 编辑框1 ? state_.x : control == 编辑框2 ? state_.y : "";
+        const bool enabled = isBox && ui::Model().IsEffectivelyEnabled(index);
         const std::size_t accepted =
             paste ? ui::Model().PasteText(index, input) : ui::Model().TypeText(index, input);
         Outcome expected{state_, std::nullopt};
         Require(enabled || accepted == 0, "only an enabled edit box takes input");
         const Snapshot now = Take();
-        if (box != nullptr) {
+        if (isBox) {
             const std::string& text = control == 编辑框1 ? now.x : now.y;
             Require(text.size() == before.size() + accepted && text.starts_with(before),
                     "input is added at the end of the box");
@@ -306,7 +306,8 @@ private:
                 bool digitTyped = false;
                 for (std::size_t at = 0; at < input.size(); at += CharacterLength(input, at)) {
                     const char c = input[at];
-                    digitTyped = digitTyped || (CharacterLength(input, at) == 1 && ((c >= '0' && c <= '9') || c == '-'));
+                    const bool single = CharacterLength(input, at) == 1;
+                    digitTyped = digitTyped || (single && ((c >= '0' && c <= '9') || c == '-'));
                 }
                 Require(!enabled || before.size() >= 2 || !digitTyped || accepted > 0,
                         "a box with room takes a typed digit");

@@ -187,7 +187,12 @@ void CheckIntegerRoundTrip(FuzzedDataProvider& in) {
 
 void CheckRounding(FuzzedDataProvider& in) {
     const double value = in.ConsumeFloatingPoint<double>();
-    const int32_t decimals = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<int32_t>(-400, 400);
+    int32_t decimals = 0;
+    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0: break;
+        case 1: decimals = in.ConsumeIntegralInRange<int32_t>(-400, 400); break;
+        default: decimals = in.ConsumeIntegral<int32_t>(); break;
+    }
     const double rounded = RoundNumber(value, decimals);
     Require(std::isnan(rounded) == std::isnan(value), "RoundNumber gives NaN only for NaN");
     if (!std::isnan(value)) {

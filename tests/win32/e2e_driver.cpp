@@ -225,14 +225,15 @@ std::wstring WideKind(Kind kind) {
 
 bool SameClass(const std::wstring& a, const std::wstring& b) { return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL; }
 
-// Captions that the description fixes; the credits are three lines of the implementer's wording.
-std::wstring StartCaption(int control) {
+// Captions that the description fixes, with no game or at the start of one; the credits are
+// three lines of the implementer's wording.
+std::wstring Caption(int control, bool gameStarted) {
     switch (control) {
         case kBoard: return EmptyBoard();
-        case kTargetGroup: return kNoGame;
+        case kTargetGroup: return gameStarted ? kBlackToMove : kNoGame;
         case kLabelX: return L"横坐标";
         case kControlGroup: return L"控制";
-        case kStartStop: return kStart;
+        case kStartStop: return gameStarted ? kStop : kStart;
         case kReset: return L"重置";
         case kPlace: return L"落子";
         case kRemove: return L"提子";
@@ -241,7 +242,7 @@ std::wstring StartCaption(int control) {
     }
 }
 
-void CheckControlsAtRest(Session& s) {
+void CheckControls(Session& s, bool gameStarted, const std::string& when) {
     for (int i = 0; i < kControlCount; ++i) {
         const ExpectedControl& e = kControls[static_cast<std::size_t>(i)];
         HWND control = s.At(i);
@@ -255,23 +256,23 @@ void CheckControlsAtRest(Session& s) {
                              "type " + Number(type));
         }
         HWND parent = e.parent == kWindowParent ? s.Window() : s.At(e.parent);
-        s.report_.Expect(GetParent(control) == parent, Name(i) + " parent",
+        s.report_.Expect(GetParent(control) == parent, Name(i) + " parent " + when,
                          Utf8(ClassOf(GetParent(control))) + " " + Quoted(TextOf(GetParent(control)).substr(0, 20)));
         const RECT r = RectInParent(control);
         s.report_.Expect(r.left == e.x && r.top == e.y && r.right - r.left == e.width && r.bottom - r.top == e.height,
-                         Name(i) + " rectangle (" + Number(e.x) + "," + Number(e.y) + " " + Number(e.width) + "x" +
+                         Name(i) + " rectangle " + when + " (" + Number(e.x) + "," + Number(e.y) + " " + Number(e.width) + "x" +
                              Number(e.height) + ")",
                          Number(r.left) + "," + Number(r.top) + " " + Number(r.right - r.left) + "x" +
                              Number(r.bottom - r.top));
-        s.report_.Expect(IsWindowVisible(control) != FALSE, Name(i) + " visible", "hidden");
+        s.report_.Expect(IsWindowVisible(control) != FALSE, Name(i) + " visible " + when, "hidden");
         if (i == kCredits) {
             const std::wstring credits = s.Text(i);
             std::size_t breaks = 0;
             for (std::size_t at = credits.find(L"\r\n"); at != std::wstring::npos; at = credits.find(L"\r\n", at + 2)) ++breaks;
             s.report_.Expect(breaks == 2 && credits.find(L"Velmar") != std::wstring::npos,
-                             "标签4 shows three credit lines naming the maker", Quoted(credits));
+                             "标签4 shows three credit lines naming the maker " + when, Quoted(credits));
         } else if (i != kBoard) {
-            s.report_.ExpectText(StartCaption(i), s.Text(i), Name(i) + " caption at start");
+            s.report_.ExpectText(Caption(i, gameStarted), s.Text(i), Name(i) + " caption " + when);
         }
     }
 }
@@ -575,7 +576,7 @@ void CheckTabCycle(Session& s, const std::vector<int>& cycle, const std::string&
 void CheckStartState(Session& s, const std::wstring& program) {
     CheckWindow(s);
     CheckCaptionIcon(s, program);
-    CheckControlsAtRest(s);
+    CheckControls(s, false, "at start");
     s.report_.ExpectText(EmptyBoard(), s.Text(kBoard), "标签1 shows the empty board");
     CheckEnabled(s, false, "at start");
     CheckStacking(s);
@@ -614,6 +615,7 @@ void StartGame(Session& s) {
     Click(s, kStartStop);
     WaitText(s, kStartStop, kStop, "按钮1 reads 停止 once a game runs");
     s.report_.ExpectText(kBlackToMove, s.Text(kTargetGroup), "black moves first");
+    CheckControls(s, true, "during a game");
     CheckEnabled(s, true, "during a game");
     CheckEditBorders(s);
 }

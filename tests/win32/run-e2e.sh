@@ -93,6 +93,24 @@ run() {
 run 936 zh_CN.UTF-8
 run 1252 C.UTF-8
 
+# The program file's resources (icon sizes, version, manifest) and, in the checker's own copy
+# of the same resource objects, that the manifest brings Common Controls v6.
+checker="$build/resources/qorvel_resource_check.exe"
+if [ -f "$checker" ]; then
+  printf '== resources\n'
+  log="$work/resources.log"
+  ( cd "$build" && WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" qorvel.exe;
+      WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" ) 2>&1 | tr -d '\r' >"$log" || true
+  WINEPREFIX="$work/prefix-936" wineserver -k 2>/dev/null || true
+  grep '^FAIL' "$log" || true
+  ok=$(grep -c '^ok' "$log" || true)
+  bad=$(grep -c '^FAIL' "$log" || true)
+  [ "$ok" -gt 0 ] || { printf 'the resource check printed no result (see %s)\n' "$log"; bad=$((bad + 1)); }
+  printf '%d passed, %d failed\n' "$ok" "$bad"
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+fi
+
 if command -v convert >/dev/null; then
   for bmp in "$work"/captures/*.bmp; do
     [ -e "$bmp" ] || continue

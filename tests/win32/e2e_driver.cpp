@@ -526,6 +526,18 @@ void AnswerMessage(Session& s, const std::wstring& message, const GameState& bef
     }
     s.report_.Expect(buttons.size() == 1, "message box has a single button", Number(static_cast<long>(buttons.size())));
     if (buttons.empty()) return;
+    // Input to the disabled window runs nothing: a click on 按钮1 and a press on the board,
+    // wherever the box does not cover them. ExpectUnchanged below sees their effects.
+    RECT boxRect{};
+    GetWindowRect(box, &boxRect);
+    RECT startStop{};
+    GetWindowRect(s.At(kStartStop), &startStop);
+    for (POINT target : {POINT{(startStop.left + startStop.right) / 2, (startStop.top + startStop.bottom) / 2},
+                         BoardPoint(s, 40, 40)}) {
+        if (!PtInRect(&boxRect, target)) ClickAt(target);
+    }
+    Settle(s.Window());
+    s.report_.Expect(s.MessageBoxes().size() == 1, "the box stays open while the window is clicked", "closed");
     ClickCentreOf(buttons.front());
     const bool closed = WaitUntil([&] { return s.MessageBoxes().empty(); });
     s.report_.Expect(closed, "message box closes on its button", "still open");

@@ -119,6 +119,14 @@ if command -v convert >/dev/null; then
 fi
 if compgen -G "$work/captures/*" >/dev/null; then printf 'captures: %s\n' "$work/captures"; fi
 
-printf 'qorvel.exe: %s bytes; end-to-end run: %s s\n' "$(stat -c %s "$build/qorvel.exe")" "$(( $(date +%s) - started ))"
+# Statically linked, it must still stay under 1 MiB.
+size=$(stat -c %s "$build/qorvel.exe")
+if [ "$size" -lt 1048576 ]; then
+  passed=$((passed + 1))
+else
+  printf 'FAIL qorvel.exe is %s bytes, not under 1 MiB\n' "$size"
+  failed=$((failed + 1))
+fi
+printf 'qorvel.exe: %s bytes; end-to-end run: %s s\n' "$size" "$(( $(date +%s) - started ))"
 printf '%d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]

@@ -429,6 +429,8 @@ std::unique_ptr<Backend> CreatePlatformBackend(int, char**) {
     InitCommonControlsEx(&controls);
     auto backend = std::make_unique<Win32Backend>(GetModuleHandleW(nullptr));
     if (!backend->RegisterMainClass()) {
+        // A windowed program usually has no console, so the box says it too.
+        std::fprintf(stderr, "qorvel: the window classes cannot be registered; the window system refused them\n");
         MessageBoxW(nullptr, L"Qorvel cannot register its window classes.", L"Qorvel",
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
         return nullptr;

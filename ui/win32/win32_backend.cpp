@@ -19,8 +19,32 @@ namespace {
 
 using win32::Wide;
 
-constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr int kIconResource = 1;
+// The frame the window record asks for; a fixed frame has no sizing border.
+DWORD MainWindowStyle(const WindowRecord& record) {
+    DWORD style = WS_OVERLAPPED;
+    if (record.captionBar) style |= WS_CAPTION;
+    if (record.systemMenu) style |= WS_SYSMENU;
+    if (record.minimiseBox) style |= WS_MINIMIZEBOX;
+    if (record.maximiseBox) style |= WS_MAXIMIZEBOX;
+    if (!record.fixedFrame) style |= WS_THICKFRAME;
+    return style;
+}
+
+// A brush of a form colour: the system's own for the face colour, else one made for it.
+struct ColourBrush {
+    HBRUSH brush = nullptr;
+    bool owned = false;
+};
+
+ColourBrush MakeBrush(Colour colour) {
+    if (colour.IsFaceColour()) return {GetSysColorBrush(COLOR_BTNFACE), false};
+    return {CreateSolidBrush(win32::SystemColour(colour)), true};
+}
+
+void ReleaseBrush(ColourBrush& brush) {
+    if (brush.owned && brush.brush != nullptr) DeleteObject(brush.brush);
+    brush = {};
+}
 
 class Win32Backend final : public Backend {
 public:
@@ -45,6 +69,7 @@ private:
     void OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnControlColour(UINT message, HDC dc, HWND control);
     void OnActivate(WPARAM wParam);
+    bool OnEraseBackground(HDC dc);
 
     bool CreateMainWindow();
     HWND CreateControl(int index);
@@ -65,31 +90,28 @@ private:
     HWND window_ = nullptr;
     std::array<HWND, kControlCount> controls_{};
     std::array<win32::ControlFont, kControlCount> fonts_{};
+    std::array<ColourBrush, kControlCount> brushes_{};
+    ColourBrush background_;
     HICON largeIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
-    HBRUSH editBrush_ = nullptr;
     HWND lastFocus_ = nullptr;
 };
 
 Win32Backend::~Win32Backend() {
     if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
     for (win32::ControlFont& font : fonts_) win32::ReleaseControlFont(font);
-    if (editBrush_ != nullptr) DeleteObject(editBrush_);
+    for (ColourBrush& brush : brushes_) ReleaseBrush(brush);
+    ReleaseBrush(background_);
+    if (largeIcon_ != nullptr) DestroyIcon(largeIcon_);
+    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
 
 bool Win32Backend::RegisterMainClass() {
-    largeIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     WNDCLASSEXW main{};
     main.cbSize = sizeof(main);
     main.lpfnWndProc = MainProcedure;
     main.hInstance = instance_;
-    main.hIcon = largeIcon_;
-    main.hIconSm = smallIcon_;
     main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    main.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     main.lpszClassName = win32::kMainWindowClass;
     return RegisterClassExW(&main) != 0 && win32::RegisterControlClasses(instance_);
 }
@@ -116,15 +138,21 @@ bool Win32Backend::CreateMainWindow() {
     const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), record.outerWidth);
     const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), record.outerHeight);
     const std::wstring title = Wide(record.title);
-    window_ = CreateWindowExW(0, win32::kMainWindowClass, title.c_str(), kMainWindowStyle, left, top,
+    background_ = MakeBrush(record.background);
+    window_ = CreateWindowExW(0, win32::kMainWindowClass, title.c_str(), MainWindowStyle(record), left, top,
                               record.outerWidth, record.outerHeight, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) return false;
     // The outer rectangle is the stored size, whatever the frame metrics.
     SetWindowPos(window_, nullptr, left, top, record.outerWidth, record.outerHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The same icon resource gives the window's large and small image.
+    const auto* icon = MAKEINTRESOURCEW(record.iconResource);
+    largeIcon_ = static_cast<HICON>(LoadImageW(instance_, icon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                               GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
     if (largeIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_));
     if (smallIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    editBrush_ = CreateSolidBrush(RGB(255, 255, 255));
     return true;
 }
 
@@ -172,6 +200,9 @@ HWND Win32Backend::CreateControl(int index) {
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(record.identity.value)),
                                    instance_, nullptr);
     if (control == nullptr) return nullptr;
+    if (record.controlClass == ControlClass::EditBox || record.controlClass == ControlClass::GroupBox) {
+        brushes_[static_cast<std::size_t>(index)] = MakeBrush(record.backColour);
+    }
     win32::ControlFont& font = fonts_[static_cast<std::size_t>(index)];
     font = win32::MakeControlFont(record.font);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
@@ -377,6 +408,7 @@ LRESULT Win32Backend::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORBTN:
             return OnControlColour(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_ACTIVATE: OnActivate(wParam); return 0;
+        case WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<HDC>(wParam)) ? 1 : 0;
         case WM_DESTROY:
             window_ = nullptr;
             PostQuitMessage(0);
@@ -391,21 +423,28 @@ void Win32Backend::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (index >= 0 && Record(index).controlClass == ControlClass::Button) model_->Click(index);
 }
 
+// An enabled box and a group box draw in the colours of their records; a disabled box is
+// greyed by the system.
 LRESULT Win32Backend::OnControlColour(UINT message, HDC dc, HWND control) {
     const int index = IndexOf(control);
-    // An enabled box draws in its own colours; a disabled one is greyed by the system.
-    if (message == WM_CTLCOLOREDIT && index >= 0) {
+    if (index >= 0) {
         const ControlRecord& record = Record(index);
-        SetTextColor(dc, win32::SystemColour(record.textColour));
-        SetBkColor(dc, win32::SystemColour(record.backColour));
-        return reinterpret_cast<LRESULT>(editBrush_);
-    }
-    if (message == WM_CTLCOLORSTATIC && index >= 0 && Record(index).controlClass == ControlClass::GroupBox) {
-        SetTextColor(dc, win32::SystemColour(Record(index).textColour));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        const bool edit = message == WM_CTLCOLOREDIT && record.controlClass == ControlClass::EditBox;
+        const bool group = message == WM_CTLCOLORSTATIC && record.controlClass == ControlClass::GroupBox;
+        if (edit || group) {
+            SetTextColor(dc, win32::SystemColour(record.textColour));
+            SetBkColor(dc, win32::SystemColour(record.backColour));
+            return reinterpret_cast<LRESULT>(brushes_[static_cast<std::size_t>(index)].brush);
+        }
     }
     return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+}
+
+bool Win32Backend::OnEraseBackground(HDC dc) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    FillRect(dc, &client, background_.brush);
+    return true;
 }
 
 // The focus leaves with the window and comes back to the same control, as in a dialog.

@@ -16,6 +16,9 @@ namespace qorvel::board {
 // Byte-wise unsigned comparison: negative, zero or positive; a text that ends first is smaller.
 int CompareText(std::string_view a, std::string_view b);
 int CompareText(const std::optional<std::string>& a, std::string_view b);
+// Literals and plain strings would fit both overloads above; they are texts, not properties.
+inline int CompareText(const char* a, std::string_view b) { return CompareText(std::string_view(a), b); }
+inline int CompareText(const std::string& a, std::string_view b) { return CompareText(std::string_view(a), b); }
 
 // Position of the first match of `sought` at or after `start`, scanning character by
 // character from the start, or -1.

@@ -53,6 +53,8 @@ TEST(CompareText, OrdersBytesAsUnsignedAndTreatsNoTextAsEmpty) {
         if (c.a) {
             EXPECT_EQ(Sign(CompareText(std::string_view(*c.a), c.b)), c.sign);
             EXPECT_EQ(Sign(CompareText(std::string_view(c.b), std::string_view(*c.a))), -c.sign);
+            EXPECT_EQ(Sign(CompareText(*c.a, c.b)), c.sign);          // a plain string
+            EXPECT_EQ(Sign(CompareText(c.a->c_str(), c.b)), c.sign);  // a literal's form
         }
     }
 }

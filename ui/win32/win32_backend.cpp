@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -77,6 +78,9 @@ private:
     void Stack();
 
     int IndexOf(HWND control) const;
+    // The control's rectangle as built: the stored one, with a single-line box raised to
+    // the least height its font needs.
+    Rect NativeRect(int index) const;
     const ControlRecord& Record(int index) const { return *model_->Control(index).record; }
     // Applies the window's keyboard rules; true when the key is dealt with.
     bool PreviewKeyDown(const MSG& message);
@@ -91,6 +95,7 @@ private:
     std::array<HWND, kControlCount> controls_{};
     std::array<win32::ControlFont, kControlCount> fonts_{};
     std::array<ColourBrush, kControlCount> brushes_{};
+    std::array<int, kControlCount> leastHeights_{};
     ColourBrush background_;
     HICON largeIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
@@ -162,6 +167,19 @@ struct NativeClass {
     DWORD extendedStyle;
 };
 
+// A single-line edit box is never shorter than a full-height character of its font plus the
+// thin 3-D edge above and below it.
+int LeastEditHeight(HWND edit, HFONT font) {
+    HDC dc = GetDC(edit);
+    if (dc == nullptr) return 0;
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"\u5434", 1, &size);  // 吴
+    SelectObject(dc, previous);
+    ReleaseDC(edit, dc);
+    return size.cy + 2 * GetSystemMetrics(SM_CYEDGE);
+}
+
 NativeClass NativeClassOf(const ControlRecord& record) {
     switch (record.controlClass) {
         case ControlClass::EditBox: {
@@ -206,6 +224,11 @@ HWND Win32Backend::CreateControl(int index) {
     win32::ControlFont& font = fonts_[static_cast<std::size_t>(index)];
     font = win32::MakeControlFont(record.font);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
+    if (record.controlClass == ControlClass::EditBox && record.edit.singleLine) {
+        leastHeights_[static_cast<std::size_t>(index)] = LeastEditHeight(control, font.font);
+        const Rect rect = NativeRect(index);
+        SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     switch (record.controlClass) {
         case ControlClass::Label: win32::AttachLabelRecord(control, &record); break;
         case ControlClass::EditBox:
@@ -229,8 +252,8 @@ void Win32Backend::PlaceUnderParents() {
         if (parent < 0) continue;
         HWND control = controls_[static_cast<std::size_t>(i)];
         SetParent(control, controls_[static_cast<std::size_t>(parent)]);
-        SetWindowPos(control, nullptr, state.rect.x, state.rect.y, state.rect.width, state.rect.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        const Rect rect = NativeRect(i);
+        SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -268,10 +291,11 @@ void Win32Backend::Update(int index, Change change) {
             break;
         }
         case Change::Visible: ShowWindow(control, state.visible ? SW_SHOWNA : SW_HIDE); break;
-        case Change::Geometry:
-            SetWindowPos(control, nullptr, state.rect.x, state.rect.y, state.rect.width, state.rect.height,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+        case Change::Geometry: {
+            const Rect rect = NativeRect(index);
+            SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
             break;
+        }
     }
 }
 
@@ -318,6 +342,12 @@ int Win32Backend::IndexOf(HWND control) const {
         if (controls_[i] == control && control != nullptr) return static_cast<int>(i);
     }
     return -1;
+}
+
+Rect Win32Backend::NativeRect(int index) const {
+    Rect rect = model_->Control(index).rect;
+    rect.height = std::max(rect.height, leastHeights_[static_cast<std::size_t>(index)]);
+    return rect;
 }
 
 void Win32Backend::FocusControl(int index) {

@@ -52,6 +52,20 @@ make_prefix() {
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   # Wine's own fonts are not found unless they are in the prefix.
   if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"; fi
+  # A Western Windows links a Chinese face to its interface faces, so Chinese captions draw
+  # whatever the code page; Wine does so only under a Chinese locale unless told.
+  local link=""
+  if [ -f /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc ]; then
+    link='NotoSansCJK-Regular.ttc,Noto Sans CJK SC'
+  elif [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ]; then
+    link='wqy-zenhei.ttc,WenQuanYi Zen Hei'
+  fi
+  if [ -n "$link" ]; then
+    for face in "Liberation Sans" Tahoma Arial "Microsoft Sans Serif"; do
+      WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
+    done
+  fi
   WINEPREFIX="$prefix" wineserver -w
 }
 make_prefix "$work/prefix-base"

@@ -448,6 +448,42 @@ Shown ShownAt(const Capture& capture, int x, int y, std::string& saw) {
     return Shown::Empty;
 }
 
+// Labels draw their captions in their own colours over the face colour: red credits, black
+// coordinate captions. Counts the pixels of a colour inside a control's rectangle.
+int CountPixels(const Session& s, const Capture& capture, int control, bool (*match)(COLORREF)) {
+    RECT r{};
+    GetWindowRect(s.At(control), &r);
+    MapWindowPoints(HWND_DESKTOP, s.Window(), reinterpret_cast<POINT*>(&r), 2);
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) count += match(capture.At(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+void CheckLabelColours(Session& s) {
+    const Capture capture = Capture::OfClient(s.Window());
+    const auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80; };
+    const auto dark = [](COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; };
+    struct Case {
+        const char* check;
+        int control;
+        bool (*match)(COLORREF);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"标签4 draws its credits in red", kCredits, red, true},
+        {"标签4 draws nothing black", kCredits, dark, false},
+        {"标签2 draws its caption in black", kLabelX, dark, true},
+        {"标签5 draws its caption in black", kLabelY, dark, true},
+        {"标签2 draws nothing red", kLabelX, red, false},
+    };
+    for (const Case& c : cases) {
+        const int count = CountPixels(s, capture, c.control, c.match);
+        s.report_.Expect((count > 0) == c.expected, c.check, Number(count) + " such pixels");
+    }
+}
+
 void ExpectShown(Session& s, int x, int y, Shown expected, const std::string& check) {
     const Capture capture = Capture::OfClient(s.Window());
     std::string saw;
@@ -594,6 +630,7 @@ void CheckStartState(Session& s, const std::wstring& program) {
     CheckStacking(s);
     CheckClassSettings(s);
     ExpectShown(s, 3, 4, Shown::Empty, "empty board drawn at (3,4)");
+    CheckLabelColours(s);
 }
 
 // Keyboard with no game: Tab between the two enabled buttons, Enter presses nothing, Space

@@ -484,6 +484,32 @@ void CheckLabelColours(Session& s) {
     }
 }
 
+// The glyph block starts at window pixel (11, 8) with a 16-pixel pitch: the corner glyphs'
+// strokes lie on exactly these pixels of the cells of (1, 1) and (19, 19), and their
+// neighbours outside the strokes are background.
+void CheckBoardGeometry(Session& s) {
+    const Capture capture = Capture::OfClient(s.Window());
+    struct Probe {
+        const char* what;
+        int x, y, dx, dy;
+        bool lit;
+    };
+    const Probe probes[] = {
+        {"(1,1) corner pixel", 1, 1, 6, 6, true},      {"(1,1) top stroke end", 1, 1, 15, 6, true},
+        {"(1,1) left stroke end", 1, 1, 6, 15, true},  {"(1,1) left of the corner", 1, 1, 5, 6, false},
+        {"(1,1) above the corner", 1, 1, 6, 5, false}, {"(1,1) gap inside the corner", 1, 1, 7, 7, false},
+        {"(19,19) corner pixel", 19, 19, 9, 9, true},  {"(19,19) bottom stroke start", 19, 19, 0, 9, true},
+        {"(19,19) right stroke start", 19, 19, 9, 0, true}, {"(19,19) right of the corner", 19, 19, 10, 9, false},
+        {"(19,19) below the corner", 19, 19, 9, 10, false}, {"(19,19) gap inside the corner", 19, 19, 8, 8, false},
+    };
+    for (const Probe& p : probes) {
+        const int brightness = Brightness(CellPixel(capture, p.x, p.y, p.dx, p.dy));
+        const bool lit = brightness < 96;
+        s.report_.Expect(lit == p.lit, std::string("board geometry: ") + p.what + (p.lit ? " lit" : " background"),
+                         "brightness " + Number(brightness));
+    }
+}
+
 void ExpectShown(Session& s, int x, int y, Shown expected, const std::string& check) {
     const Capture capture = Capture::OfClient(s.Window());
     std::string saw;
@@ -631,6 +657,7 @@ void CheckStartState(Session& s, const std::wstring& program) {
     CheckClassSettings(s);
     ExpectShown(s, 3, 4, Shown::Empty, "empty board drawn at (3,4)");
     CheckLabelColours(s);
+    CheckBoardGeometry(s);
 }
 
 // Keyboard with no game: Tab between the two enabled buttons, Enter presses nothing, Space

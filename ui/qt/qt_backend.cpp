@@ -1,12 +1,14 @@
 #include "ui/qt/qt_backend.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
@@ -69,11 +71,16 @@ Qt::WindowFlags WindowFlagsOf(const WindowRecord& window) {
     return flags;
 }
 
+// The embedded icon files are PNG, which Qt decodes itself. Naming the format and turning off
+// detection keeps Qt from loading every image-format plugin (and the JPEG library) only to ask
+// each whether it reads PNG: a quarter of a megabyte at start-up for nothing.
 QIcon ProgramIcon() {
     QIcon icon;
     for (const int size : {16, 32, 48}) {
-        const QString file = QStringLiteral(":/icon/qorvel-%1.png").arg(size);
-        if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+        QImageReader reader(QStringLiteral(":/icon/qorvel-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

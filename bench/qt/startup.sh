@@ -2,8 +2,8 @@
 # Times whole processes, start to a painted window, and their peak resident memory: the
 # program (as app/main.cpp starts it, ending after its first paint) against a bare Qt Widgets
 # window of the same size, alternating runs, on one virtual X display. A third window, the bare
-# one with the program's texts in one label, shows how much of the difference drawing Chinese
-# text costs by itself (font stack, fontconfig, the CJK face's glyphs).
+# one with the program's texts in one label, shows how much of the memory difference drawing
+# Chinese text costs by itself (font stack, fontconfig, the CJK face's glyphs).
 #   bench/qt/startup.sh [runs]     (default 20 runs of each; build preset linux first)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -35,6 +35,11 @@ measure qt_bare_window; measure qt_text_window; measure qorvel_startup_probe  # 
 for ((i = 0; i < runs; i++)); do
   measure qorvel_startup_probe
   measure qt_bare_window
+done
+# The text window runs on its own afterwards: put in the loop above it shifts the program's
+# times by several milliseconds, depending on which program runs before which. Only its
+# memory is compared.
+for ((i = 0; i < runs; i++)); do
   measure qt_text_window
 done
 
@@ -51,5 +56,5 @@ for name in ("qorvel_startup_probe", "qt_bare_window", "qt_text_window"):
           f"(min {min(times) / 1000:.1f}, max {max(times) / 1000:.1f})  peak RSS: median {figures[name][1]:6.1f} MiB")
 program, bare, text = (figures[name] for name in ("qorvel_startup_probe", "qt_bare_window", "qt_text_window"))
 print(f"ratio program / bare window: time {program[0] / bare[0]:.3f}x, peak RSS {program[1] / bare[1]:.3f}x")
-print(f"ratio program / text window: time {program[0] / text[0]:.3f}x, peak RSS {program[1] / text[1]:.3f}x")
+print(f"ratio program / text window: peak RSS {program[1] / text[1]:.3f}x")
 PY

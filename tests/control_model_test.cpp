@@ -115,6 +115,35 @@ TEST(ControlModelPressRule, FalseConsumesThePressTrueAndNothingLetItGoOn) {
     }
 }
 
+int gDoubleClicks = 0;
+int gPresses = 0;
+void CountDoubleClick() { ++gDoubleClicks; }
+void CountPress(int32_t, int32_t, int32_t) { ++gPresses; }
+
+TEST(ControlModelBinding, DoubleClickRunsOnlyItsOwnBinding) {
+    ui::FormDescription form = ui::MainWindowForm();
+    const int overlay = ui::ControlIndex(form, 透明标签1);
+    const ui::EventBinding bindings[] = {{event::LeftDown, "Press"}, {event::DoubleClick, "Twice"}};
+    const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
+                                     {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
+                                     {"PickPoint", &CountPress}, {"Press", &CountPress},
+                                     {"Twice", &CountDoubleClick}};
+    {
+        ui::ControlModel model(form, handlers);  // the real form binds no double-click
+        model.DoubleClick(overlay);
+        EXPECT_EQ(gPresses, 0);
+    }
+    form.controls[static_cast<std::size_t>(overlay)].bindings = bindings;
+    ui::ControlModel model(form, handlers);
+    model.Press(overlay, 1, 1, 0);
+    model.DoubleClick(overlay);
+    EXPECT_EQ(gPresses, 1);
+    EXPECT_EQ(gDoubleClicks, 1);
+    model.HoldEvents(true);
+    model.DoubleClick(overlay);
+    EXPECT_EQ(gDoubleClicks, 1);
+}
+
 TEST(ControlModelBinding, MissingHandlerIsReported) {
     const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}};
     ui::ControlModel model(ui::MainWindowForm(), handlers);

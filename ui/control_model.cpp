@@ -9,7 +9,7 @@
 namespace qorvel::ui {
 namespace {
 
-using Procedure = std::variant<std::monostate, ClickHandler, PressHandler, PressFilter>;
+using Procedure = ControlState::Procedure;
 
 Procedure Lookup(std::span<const HandlerEntry> handlers, std::string_view name) {
     for (const HandlerEntry& entry : handlers) {
@@ -66,6 +66,7 @@ ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerE
             }
             if (binding.event == event::Click) state.click = procedure;
             if (binding.event == event::LeftDown) state.press = procedure;
+            if (binding.event == event::DoubleClick) state.doubleClick = procedure;
         }
     }
 }
@@ -173,16 +174,19 @@ bool ControlModel::IsEffectivelyEnabled(int index) const {
     return false;
 }
 
-void ControlModel::Click(int index) {
+// Runs a handler without arguments bound to an event, if there is one.
+void ControlModel::RunClickHandler(int index, const ControlState::Procedure& procedure) {
     if (held_ || !IsEffectivelyEnabled(index)) return;
     Deliver([&] {
         std::visit(
-            [](auto procedure) {
-                if constexpr (std::is_same_v<decltype(procedure), ClickHandler>) procedure();
+            [](auto bound) {
+                if constexpr (std::is_same_v<decltype(bound), ClickHandler>) bound();
             },
-            Control(index).click);
+            procedure);
     });
 }
+
+void ControlModel::Click(int index) { RunClickHandler(index, Control(index).click); }
 
 bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
     if (!IsEffectivelyEnabled(index)) return false;  // a disabled control takes no input
@@ -206,10 +210,7 @@ bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
     });
 }
 
-void ControlModel::DoubleClick(int index) {
-    // Nothing in this form binds a double-click: it completes the first press and runs nothing.
-    (void)index;
-}
+void ControlModel::DoubleClick(int index) { RunClickHandler(index, Control(index).doubleClick); }
 
 std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
     ControlState& control = controls_[static_cast<std::size_t>(index)];

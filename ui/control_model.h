@@ -19,6 +19,7 @@
 namespace qorvel::ui {
 
 struct ControlState {
+    using Procedure = std::variant<std::monostate, ClickHandler, PressHandler, PressFilter>;
     const ControlRecord* record = nullptr;
     Rect rect;
     bool visible = true;
@@ -26,8 +27,9 @@ struct ControlState {
     int32_t mousePointer = 0;
     std::string tag;
     std::string text;  // caption or text; empty means the property is empty (reads as no text)
-    std::variant<std::monostate, ClickHandler, PressHandler, PressFilter> click;  // event 0
-    std::variant<std::monostate, ClickHandler, PressHandler, PressFilter> press;  // event -1
+    Procedure click;        // event 0
+    Procedure press;        // event -1
+    Procedure doubleClick;  // event -3
 };
 
 // Why a property request could not be met; each ends the program as a fatal failure.
@@ -66,7 +68,8 @@ public:
     // A left-button press at (h, v) of the control's client area, each taken as unsigned
     // 16 bits, with the modifier bits. Returns whether the press goes on to the control.
     bool Press(int index, int32_t h, int32_t v, int32_t keys);
-    // The second press of a double-click (event -3): bound to nothing in this form.
+    // The second press of a double-click (event -3), which this form binds to nothing: it is
+    // not a press, so a press handler does not run for it.
     void DoubleClick(int index);
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
@@ -88,6 +91,7 @@ public:
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);
     void Notify(int index, Change change);
+    void RunClickHandler(int index, const ControlState::Procedure& procedure);
     void SyncEditText(ControlState& control);
 
     const FormDescription* form_;

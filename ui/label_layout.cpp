@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/codepage.h"
 #include "ui/glyphs.h"
 
 namespace qorvel::ui {
@@ -24,10 +25,9 @@ std::vector<Character> Characters(std::u16string_view caption) {
     for (std::size_t at = 0; at < caption.size();) {
         Character c{at, 1, caption[at], false};
         const char16_t unit = caption[at];
-        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < caption.size() && caption[at + 1] >= 0xDC00 &&
-            caption[at + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(unit) && at + 1 < caption.size() && IsLowSurrogate(caption[at + 1])) {
             c.length = 2;
-            c.code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(caption[at + 1]) - 0xDC00);
+            c.code = CombineSurrogates(unit, caption[at + 1]);
         }
         c.boardGlyph = BoardGlyphMask(c.code) != nullptr;
         characters.push_back(c);

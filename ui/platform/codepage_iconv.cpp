@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr const char* kGbk = "GBK";
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // One conversion descriptor per call: the program converts a handful of short texts per
 // event, so there is nothing worth caching and no state to share between threads.
@@ -96,14 +94,14 @@ std::string Utf16ToGbk(std::u16string_view text) {
         // Surrogates never reach iconv: a pair is a character outside GBK, a lone one is
         // not a character at all; both are one "?".
         const char16_t c = text[at];
-        if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        if (IsSurrogate(c)) {
             const bool pair = IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
             gbk.push_back('?');
             at += pair ? 2 : 1;
             continue;
         }
         std::size_t end = at;
-        while (end < text.size() && !IsHighSurrogate(text[end]) && !IsLowSurrogate(text[end])) ++end;
+        while (end < text.size() && !IsSurrogate(text[end])) ++end;
         if (!converter.Valid()) {
             gbk.append(end - at, '?');
             at = end;

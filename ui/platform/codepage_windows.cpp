@@ -21,8 +21,6 @@ namespace {
 
 constexpr UINT kGbkCodePage = 936;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Decodes one character of one or two bytes; false if these bytes are no character.
 bool DecodeOne(const char* bytes, int count, std::u16string& text) {
@@ -83,7 +81,7 @@ std::string Utf16ToGbk(std::u16string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const char16_t c = text[at];
-        if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        if (IsSurrogate(c)) {
             // A pair is a character outside GBK, a lone surrogate no character at all.
             const bool pair = IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
             gbk.push_back('?');

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/codepage.h"
 #include "ui/control_model.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
@@ -255,8 +256,8 @@ void PasteWithinLimit(HWND edit, const EditSettings& settings) {
     text = text.substr(0, text.find_first_of(L"\r\n"));
     std::wstring fits;
     for (std::size_t at = 0; at < text.size();) {
-        const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF &&
-                          text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+        const bool pair =
+            at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]);
         const std::wstring candidate = fits + text.substr(at, pair ? 2 : 1);
         if (settings.maxBytes > 0 &&
             BytesAfterReplacing(edit, candidate) > static_cast<std::size_t>(settings.maxBytes)) {

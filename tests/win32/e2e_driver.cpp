@@ -608,6 +608,13 @@ void AnswerMessage(Session& s, const std::wstring& message, const GameState& bef
     ExpectUnchanged(s, before, "after " + Quoted(message));
 }
 
+// A click on a button that must answer with this message and change nothing.
+void ClickExpectingMessage(Session& s, int button, const std::wstring& message) {
+    const GameState before = Snapshot(s);
+    Click(s, button);
+    AnswerMessage(s, message, before);
+}
+
 // Tab and Shift+Tab visit `cycle` in order from wherever the focus is.
 void CheckTabCycle(Session& s, const std::vector<int>& cycle, const std::string& when) {
     for (bool forward : {true, false}) {
@@ -755,17 +762,9 @@ void PastingRules(Session& s) {
 
 void PlayByTyping(Session& s, std::wstring& board) {
     // Both boxes empty.
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kPlace);
-        AnswerMessage(s, kNeedPoint, before);
-    }
+    ClickExpectingMessage(s, kPlace, kNeedPoint);
     TypeInto(s, kBoxX, L"3");
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kPlace);
-        AnswerMessage(s, kNeedPoint, before);
-    }
+    ClickExpectingMessage(s, kPlace, kNeedPoint);
     TypeInto(s, kBoxY, L"4");
     Click(s, kPlace);
     board[PointIndex(3, 4)] = kBlackStone;
@@ -778,11 +777,7 @@ void PlayByTyping(Session& s, std::wstring& board) {
 
     TypeInto(s, kBoxX, L"3");
     TypeInto(s, kBoxY, L"4");
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kPlace);
-        AnswerMessage(s, kOccupied, before);
-    }
+    ClickExpectingMessage(s, kPlace, kOccupied);
     Click(s, kRemove);
     board[PointIndex(3, 4)] = EmptyGlyph(3, 4);
     WaitUntil([&] { return s.Text(kBoard) == board; });
@@ -793,24 +788,12 @@ void PlayByTyping(Session& s, std::wstring& board) {
 
     TypeInto(s, kBoxX, L"3");
     TypeInto(s, kBoxY, L"4");
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kRemove);
-        AnswerMessage(s, kNoStone, before);
-    }
+    ClickExpectingMessage(s, kRemove, kNoStone);
     TypeInto(s, kBoxX, L"20");
     TypeInto(s, kBoxY, L"1");
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kPlace);
-        AnswerMessage(s, kOffBoard, before);
-    }
+    ClickExpectingMessage(s, kPlace, kOffBoard);
     TypeInto(s, kBoxX, L"0");
-    {
-        const GameState before = Snapshot(s);
-        Click(s, kRemove);
-        AnswerMessage(s, kOffBoard, before);
-    }
+    ClickExpectingMessage(s, kRemove, kOffBoard);
 }
 
 // A press on the board fills both boxes with the point under the pointer.

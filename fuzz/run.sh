@@ -3,6 +3,8 @@
 #
 #   fuzz/run.sh [seconds per target, default 60]
 #
+# QORVEL_JOBS sets how many compile jobs the build may run (default 2).
+#
 # Each target starts from its committed seeds (fuzz/corpus/<target>/, never written to) and
 # keeps what it finds in build/fuzz/corpus/<target>/ for the next run. A crashing input is
 # written to build/fuzz/artifacts/; the script then exits non-zero once every target has run.

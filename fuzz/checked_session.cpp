@@ -218,7 +218,7 @@ void CheckedSession::Type(int index, std::string_view gbk) { Edit(index, gbk, /*
 void CheckedSession::Paste(int index, std::string_view gbk) { Edit(index, gbk, /*paste=*/true); }
 
 // Typing keeps digits and "-" within two bytes; pasting takes whole characters within two
-// bytes up to a NUL. Disabled boxes and other controls take nothing.
+// bytes of the text's first line, up to a NUL. Disabled boxes and other controls take nothing.
 void CheckedSession::Edit(int index, std::string_view input, bool paste) {
     const ControlId control = ui::MainWindowForm().controls[static_cast<std::size_t>(index)].identity;
     const bool isBox = control == 编辑框1 || control == 编辑框2;
@@ -240,8 +240,8 @@ void CheckedSession::Edit(int index, std::string_view input, bool paste) {
     Require(accepted == 0 || text.size() <= 2, "input never makes a box hold more than two bytes");
     const std::string_view added = std::string_view(text).substr(before.size());
     if (paste) {
-        // What the pasted text is: everything up to its first NUL.
-        const std::string_view pasted = input.substr(0, input.find('\0'));
+        // What the pasted text is: everything up to its first NUL or line break.
+        const std::string_view pasted = input.substr(0, input.find_first_of(std::string_view("\0\r\n", 3)));
         Require(pasted.starts_with(added), "pasting takes the start of the pasted text");
         std::size_t whole = 0;
         while (whole < added.size()) whole += CharacterLength(pasted, whole);

@@ -183,6 +183,7 @@ TEST_F(ControlModel, PastingIsCutToWholeCharactersWithinTwoBytes) {
         {"doubleByteDoesNotSplit", "1", Gbk("１"), "1"},
         {"loneLeadByte", "", "\xB0", "\xB0"},
         {"stopsAtNul", "", std::string("1\0" "2", 3), "1"},
+        {"stopsAtLineBreak", "", "1\r\n2", "1"},
     };
     Click(按钮1);
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ui/backend.h"
+#include "ui/edit_rules.h"
 #include "ui/runtime.h"
 
 namespace qorvel::ui {
@@ -212,51 +213,40 @@ bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
 
 void ControlModel::DoubleClick(int index) { RunClickHandler(index, Control(index).doubleClick); }
 
-std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
+// The edit box `index` when the user can edit it, else null.
+ControlState* ControlModel::EditableBox(int index) {
     ControlState& control = controls_[static_cast<std::size_t>(index)];
-    const EditSettings& edit = control.record->edit;
     if (control.record->controlClass != ControlClass::EditBox || !IsEffectivelyEnabled(index)) {
-        return 0;
+        return nullptr;
     }
     SyncEditText(control);
+    return &control;
+}
+
+std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
+    ControlState* control = EditableBox(index);
+    if (control == nullptr) return 0;
+    const EditSettings& edit = control->record->edit;
     std::size_t accepted = 0;
     for (std::size_t at = 0; at < gbk.size();) {
-        const std::size_t length = GbkCharacterLength(gbk, at);
-        const std::string_view character = gbk.substr(at, length);
-        at += length;
-        const auto first = static_cast<unsigned char>(character[0]);
-        if (first < 0x20 || first == 0x7F) continue;  // control keys edit nothing here
-        if (edit.digitsOnly && (length != 1 || !IsAcceptedDigitCharacter(first))) continue;
-        if (edit.maxBytes > 0 && control.text.size() + length > static_cast<std::size_t>(edit.maxBytes)) {
-            continue;
-        }
-        control.text += character;
-        accepted += length;
+        const std::string_view character = gbk.substr(at, GbkCharacterLength(gbk, at));
+        at += character.size();
+        if (IsControlCharacter(character) || !MayType(edit, character)) continue;
+        if (BytesThatFit(edit, control->text.size(), character) < character.size()) continue;
+        control->text += character;
+        accepted += character.size();
     }
     if (accepted > 0) Notify(index, Change::Text);
     return accepted;
 }
 
 std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
-    ControlState& control = controls_[static_cast<std::size_t>(index)];
-    const EditSettings& edit = control.record->edit;
-    if (control.record->controlClass != ControlClass::EditBox || !IsEffectivelyEnabled(index)) {
-        return 0;
-    }
-    SyncEditText(control);
-    // A text ends at its first NUL, also where the NUL follows a lead byte.
-    gbk = gbk.substr(0, gbk.find('\0'));
-    std::size_t accepted = 0;
-    for (std::size_t at = 0; at < gbk.size();) {
-        const std::size_t length = GbkCharacterLength(gbk, at);
-        if (edit.maxBytes > 0 &&
-            control.text.size() + length > static_cast<std::size_t>(edit.maxBytes)) {
-            break;
-        }
-        control.text += gbk.substr(at, length);
-        accepted += length;
-        at += length;
-    }
+    ControlState* control = EditableBox(index);
+    if (control == nullptr) return 0;
+    const EditSettings& edit = control->record->edit;
+    const std::string_view pasted = PastedPart(edit, gbk);
+    const std::size_t accepted = BytesThatFit(edit, control->text.size(), pasted);
+    control->text += pasted.substr(0, accepted);
     if (accepted > 0) Notify(index, Change::Text);
     return accepted;
 }

@@ -74,10 +74,12 @@ public:
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
 
-    // Types GBK text character by character, as keystrokes: refused characters and those
-    // that would exceed the byte limit are dropped. Returns the number of bytes accepted.
+    // Types GBK text at the end, character by character as keystrokes, by the edit-box rules
+    // (ui/edit_rules.h): control keys edit nothing here, refused characters and those that
+    // would pass the byte limit are dropped. Returns the number of bytes accepted.
     std::size_t TypeText(int index, std::string_view gbk);
-    // Pastes GBK text at the end: not filtered, but cut to whole characters within the limit.
+    // Pastes GBK text at the end by the same rules: not filtered, but ended at its first line
+    // break and cut to whole characters within the limit.
     std::size_t PasteText(int index, std::string_view gbk);
 
     // ---- Keyboard focus, as Tab and Shift+Tab move it: the next visible, enabled tab stop
@@ -93,6 +95,7 @@ private:
     void Notify(int index, Change change);
     void RunClickHandler(int index, const ControlState::Procedure& procedure);
     void SyncEditText(ControlState& control);
+    ControlState* EditableBox(int index);
 
     const FormDescription* form_;
     std::array<ControlState, kControlCount> controls_{};
@@ -100,14 +103,5 @@ private:
     Backend* backend_ = nullptr;
     bool held_ = false;
 };
-
-// Whether a typed character may go into a digits-only box: "0" to "9" and "-".
-constexpr bool IsAcceptedDigitCharacter(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-'; }
-
-// Length in bytes of the GBK character that starts at `text[at]`: 2 for a lead byte of 80 hex
-// or more with a byte after it, else 1.
-constexpr std::size_t GbkCharacterLength(std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]) >= 0x80 && at + 1 < text.size() ? 2 : 1;
-}
 
 }  // namespace qorvel::ui

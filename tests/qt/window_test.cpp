@@ -449,6 +449,8 @@ private slots:
         QTest::newRow("letters are not filtered") << "" << "abc" << "ab";
         QTest::newRow("after a typed digit") << "1" << "23" << "12";
         QTest::newRow("no room left") << "12" << "3" << "12";
+        QTest::newRow("ends at the first line break") << "" << "1\r\n2" << "1";
+        QTest::newRow("nothing before the line break") << "" << "\n12" << "";
         QTest::newRow("full-width into a half-full box") << "1" << QString::fromUtf8("２") << "1";
         QTest::newRow("character GBK lacks counts as one byte") << "" << QString::fromUtf8("😀😀😀")
                                                                 << QString::fromUtf8("😀😀");

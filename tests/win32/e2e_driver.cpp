@@ -733,6 +733,7 @@ void PastingRules(Session& s) {
         {"digits cut to two bytes", L"12345", L"12"},
         {"one two-byte character fills the box", L"中文", L"中"},
         {"a letter and a two-byte character: only the letter fits", L"a中", L"a"},
+        {"the first line only", L"1\r\n2", L"1"},
     };
     for (const Case& c : cases) {
         if (!OpenClipboard(nullptr)) {

@@ -12,15 +12,22 @@
 #include <algorithm>
 
 #include "ui/codepage.h"
+#include "ui/edit_rules.h"
 #include "ui/qt/label_painter.h"
 
 namespace qorvel::ui::qt {
 
-std::size_t GbkLength(const QString& text) {
-    return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())))
-        .size();
+namespace {
+
+std::u16string_view Utf16Of(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
+
+}  // namespace
+
+std::string Gbk(const QString& text) { return Utf16ToGbk(Utf16Of(text)); }
+
+std::size_t GbkLength(const QString& text) { return Gbk(text).size(); }
 
 // ---- LabelWidget
 
@@ -88,14 +95,13 @@ void GroupBoxWidget::paintEvent(QPaintEvent*) {
     painter.drawText(QPoint(kCaptionLeft, metrics.ascent()), title());
 }
 
-// ---- ByteLimit
+// ---- InsertionRules
 
-ByteLimit::ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+InsertionRules::InsertionRules(const EditSettings& settings, QObject* parent)
+    : QValidator(parent), settings_(settings) {}
 
-QValidator::State ByteLimit::validate(QString& input, int& position) const {
-    if (suspended_ || maxBytes_ <= 0 || GbkLength(input) <= static_cast<std::size_t>(maxBytes_)) {
-        return Acceptable;
-    }
+QValidator::State InsertionRules::validate(QString& input, int& position) const {
+    if (suspended_) return Acceptable;
     // What the edit inserted lies between the longest common head and tail of the text
     // before and after it.
     const QString& before = accepted_;
@@ -107,21 +113,12 @@ QValidator::State ByteLimit::validate(QString& input, int& position) const {
         ++tail;
     }
     const QString inserted = input.mid(head, input.size() - head - tail);
-    if (inserted.isEmpty()) return Acceptable;  // a deletion from a longer handler-written text
-    const QString kept = input.left(head) + input.right(tail);
-    const std::size_t keptBytes = GbkLength(kept);
-    if (keptBytes >= static_cast<std::size_t>(maxBytes_)) return Invalid;
-    // Take whole characters (a surrogate pair is one) while they fit.
-    qsizetype taken = 0;
-    std::size_t bytes = keptBytes;
-    while (taken < inserted.size()) {
-        const qsizetype length =
-            inserted[taken].isHighSurrogate() && taken + 1 < inserted.size() ? 2 : 1;
-        const std::size_t more = GbkLength(inserted.mid(taken, length));
-        if (bytes + more > static_cast<std::size_t>(maxBytes_)) break;
-        bytes += more;
-        taken += length;
-    }
+    if (inserted.isEmpty()) return Acceptable;  // a deletion, also from a longer handler-written text
+    const std::string gbk = Gbk(inserted);
+    const std::size_t kept = GbkLength(input.left(head) + input.right(tail));
+    const std::size_t fits = BytesThatFit(settings_, kept, PastedPart(settings_, gbk));
+    if (fits == gbk.size()) return Acceptable;
+    const auto taken = static_cast<qsizetype>(Utf16Prefix(Utf16Of(inserted), fits).size());
     if (taken == 0) return Invalid;
     input = input.left(head) + inserted.left(taken) + input.right(tail);
     position = static_cast<int>(head + taken);
@@ -136,34 +133,33 @@ CoordinateEdit::CoordinateEdit(const EditSettings& settings, QWidget* parent)
     setFrame(false);
     setTextMargins(1, 1, 1, 1);
     if (settings.centred) setAlignment(Qt::AlignCenter);
-    if (settings.maxBytes > 0) {
-        limit_ = new ByteLimit(settings.maxBytes, this);
-        connect(this, &QLineEdit::textChanged, limit_, &ByteLimit::SetAccepted);
-        setValidator(limit_);
-    }
+    rules_ = new InsertionRules(settings, this);
+    connect(this, &QLineEdit::textChanged, rules_, &InsertionRules::SetAccepted);
+    setValidator(rules_);
     setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void CoordinateEdit::WriteText(const QString& text) {
-    if (limit_ != nullptr) limit_->SetSuspended(true);
+    rules_->SetSuspended(true);
     setText(text);
-    if (limit_ != nullptr) limit_->SetSuspended(false);
+    rules_->SetSuspended(false);
     setCursorPosition(0);
 }
 
+// Whether a typed text holds a character the box refuses; control keys are edits, not text.
 bool CoordinateEdit::Refused(const QString& typed) const {
-    if (!settings_.digitsOnly) return false;
-    for (const char32_t c : typed.toUcs4()) {
-        if (!IsAcceptedDigitCharacter(c)) return true;
+    const std::string gbk = Gbk(typed);
+    for (std::size_t at = 0; at < gbk.size();) {
+        const std::string_view character = std::string_view(gbk).substr(at, GbkCharacterLength(gbk, at));
+        at += character.size();
+        if (!IsControlCharacter(character) && !MayType(settings_, character)) return true;
     }
     return false;
 }
 
 void CoordinateEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    const bool character = !typed.isEmpty() && typed.front().isPrint() &&
-                           (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) == 0;
-    if (character && Refused(typed)) {
+    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+    if (!shortcut && Refused(event->text())) {
         event->accept();
         return;
     }

@@ -1,6 +1,6 @@
 // The widgets of the Qt backend that Qt has no ready-made class for: a label that paints by
-// the form's label rules, the invisible pointer overlay, and the coordinate box with its
-// digit filter and byte limit.
+// the form's label rules, the invisible pointer overlay, and the coordinate box that applies
+// the edit-box rules to what the user types and pastes.
 #pragma once
 
 #include <QGroupBox>
@@ -9,6 +9,8 @@
 #include <QString>
 #include <QValidator>
 #include <QWidget>
+
+#include <string>
 
 #include "ui/control_model.h"
 
@@ -63,11 +65,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Cuts what the user inserts to whole characters so the box never holds more GBK bytes than
-// its limit. Only user edits pass through a validator; texts a handler writes are not cut.
-class ByteLimit final : public QValidator {
+// Holds what the user inserts (typed, pasted or committed by an input method) to the edit-box
+// rules: a paste ends at its first line break, and the box never holds more GBK bytes than its
+// limit. Only user edits pass through a validator; texts a handler writes are not cut.
+class InsertionRules final : public QValidator {
 public:
-    ByteLimit(int maxBytes, QObject* parent);
+    InsertionRules(const EditSettings& settings, QObject* parent);
     State validate(QString& input, int& position) const override;
     // The text before the edit being validated, to tell what the user inserted.
     void SetAccepted(const QString& text) { accepted_ = text; }
@@ -75,14 +78,14 @@ public:
     void SetSuspended(bool suspended) { suspended_ = suspended; }
 
 private:
-    int maxBytes_;
+    const EditSettings& settings_;
     bool suspended_ = false;
     QString accepted_;
 };
 
-// An edit box with the form's settings: typed characters other than "0"-"9" and "-" are
-// refused when the box is digits-only (control keys and pastes pass), with the byte limit on
-// every user edit, typed, pasted or committed by an input method.
+// An edit box with the form's settings: typed characters the box refuses (a digits-only box
+// takes "0"-"9" and "-") are dropped, control keys and pastes pass, and every user edit keeps
+// to the insertion rules.
 class CoordinateEdit final : public QLineEdit {
 public:
     CoordinateEdit(const EditSettings& settings, QWidget* parent);
@@ -100,10 +103,11 @@ private:
     bool Refused(const QString& typed) const;
 
     const EditSettings& settings_;
-    ByteLimit* limit_ = nullptr;
+    InsertionRules* rules_ = nullptr;
 };
 
-// The GBK length of a text as the converter encodes it.
+// A text as GBK, and its length, as the converter encodes it.
+std::string Gbk(const QString& text);
 std::size_t GbkLength(const QString& text);
 
 }  // namespace qorvel::ui::qt

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/codepage.h"
-#include "ui/control_model.h"
+#include "ui/edit_rules.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
 #include "ui/win32/win32_text.h"
@@ -215,25 +215,24 @@ LRESULT CALLBACK OverlayProcedure(HWND overlay, UINT message, WPARAM wParam, LPA
 constexpr UINT_PTR kEditSubclassId = 1;
 constexpr UINT_PTR kGroupBoxSubclassId = 2;
 
-// The GBK length the box would have with its selection replaced by `insert`.
-std::size_t BytesAfterReplacing(HWND edit, std::wstring_view insert) {
+// The GBK length of the box's text less its selection: what an insertion replaces it with
+// comes on top.
+std::size_t KeptBytes(HWND edit) {
     std::wstring text = WindowText(edit);
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
     end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-    text.replace(start, end - start, insert);
+    text.erase(start, end - start);
     return Gbk(text).size();
 }
 
-bool IsControlCharacter(WPARAM c) { return c < 0x20 || c == 0x7F; }
-
 // Whether one typed character may go in: control keys always pass.
 bool AcceptsTyped(HWND edit, const EditSettings& settings, wchar_t c) {
-    if (IsControlCharacter(c)) return true;
-    if (settings.digitsOnly && !IsAcceptedDigitCharacter(c)) return false;
-    if (settings.maxBytes <= 0) return true;
-    return BytesAfterReplacing(edit, std::wstring_view(&c, 1)) <= static_cast<std::size_t>(settings.maxBytes);
+    const std::string character = Gbk(std::wstring_view(&c, 1));
+    if (IsControlCharacter(character)) return true;
+    return MayType(settings, character) &&
+           BytesThatFit(settings, KeptBytes(edit), character) == character.size();
 }
 
 std::wstring ClipboardText(HWND owner) {
@@ -249,24 +248,14 @@ std::wstring ClipboardText(HWND owner) {
     return text;
 }
 
-// Pasting is not filtered, but the box never holds more than its byte limit: the clipboard's
-// first line is cut to the whole characters that still fit.
+// Pasting is not filtered, but takes the clipboard's first line and no more of it than the
+// byte limit leaves room for, in whole characters.
 void PasteWithinLimit(HWND edit, const EditSettings& settings) {
-    std::wstring text = ClipboardText(edit);
-    text = text.substr(0, text.find_first_of(L"\r\n"));
-    std::wstring fits;
-    for (std::size_t at = 0; at < text.size();) {
-        const bool pair =
-            at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]);
-        const std::wstring candidate = fits + text.substr(at, pair ? 2 : 1);
-        if (settings.maxBytes > 0 &&
-            BytesAfterReplacing(edit, candidate) > static_cast<std::size_t>(settings.maxBytes)) {
-            break;
-        }
-        fits = candidate;
-        at += pair ? 2 : 1;
-    }
-    if (!fits.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fits.c_str()));
+    const std::wstring text = ClipboardText(edit);
+    const std::string gbk = Gbk(text);
+    const std::size_t fits = BytesThatFit(settings, KeptBytes(edit), PastedPart(settings, gbk));
+    const std::wstring inserted = WideOf(Utf16Prefix(Utf16(text), fits));
+    if (!inserted.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
 }
 
 LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "board/text.h"
 
@@ -18,6 +19,12 @@ constexpr std::string_view kLeftEdge = "\xA8\x64";     // ╠
 constexpr std::string_view kRightEdge = "\xA8\x67";    // ╣
 constexpr std::string_view kStarPoint = "\xA9\xEF";    // ╋
 constexpr std::string_view kInterior = "\xA8\x70";     // ╬
+
+// Words of the stone description.
+constexpr std::string_view kBlackWord = "\xBA\xDA";                // 黑
+constexpr std::string_view kWhiteWord = "\xB0\xD7";                // 白
+constexpr std::string_view kStoneSeparator = "\xA3\xBB";           // ；
+constexpr std::string_view kNoStones = "\xBF\xD5\xC6\xE5\xC5\xCC";  // 空棋盘
 
 constexpr bool IsEdge(int32_t v) { return v == 1 || v == kBoardSize; }
 constexpr bool IsStarLine(int32_t v) { return v == 4 || v == 10 || v == 16; }
@@ -80,5 +87,23 @@ std::string PutGlyph(std::string_view board, int32_t position, std::string_view 
 }
 
 std::string_view BoardGlyphAt(int32_t x, int32_t y) { return GlyphAt(x, y); }
+
+std::string DescribeStones(std::string_view board) {
+    std::string words;
+    for (int32_t y = 1; y <= kBoardSize; ++y) {
+        for (int32_t x = 1; x <= kBoardSize; ++x) {
+            const auto at = static_cast<std::size_t>(PointPosition(x, y) - 1);
+            const std::string_view glyph = at < board.size() ? board.substr(at, 2) : std::string_view{};
+            const std::string_view colour =
+                glyph == kBlackStone ? kBlackWord : glyph == kWhiteStone ? kWhiteWord : std::string_view{};
+            if (colour.empty()) continue;
+            if (!words.empty()) words += kStoneSeparator;
+            words += colour;
+            words += ' ';
+            words += std::to_string(x) + ',' + std::to_string(y);
+        }
+    }
+    return words.empty() ? std::string(kNoStones) : words;
+}
 
 }  // namespace qorvel::board

@@ -34,4 +34,10 @@ std::string PutGlyph(std::string_view board, int32_t position, std::string_view 
 // The glyph the empty board holds at (x, y): corners, edges, star points or the plain cross.
 std::string_view BoardGlyphAt(int32_t x, int32_t y);
 
+// The stones on the board in words, for a screen reader: in reading order (row by row from
+// the top, each row from the left), colour then point in the coordinates the boxes take,
+// "黑 4,4；白 16,16"; "空棋盘" when no stone stands. GBK, like the board. A text shorter than
+// a board reads as empty wherever it ends.
+std::string DescribeStones(std::string_view board);
+
 }  // namespace qorvel::board

@@ -155,12 +155,13 @@ void PickPoint(int32_t h, int32_t v, int32_t /*keys: not looked at*/) {
 }
 
 std::span<const HandlerEntry> Handlers() {
-    static const std::array<HandlerEntry, 5> table{{
+    static const std::array<HandlerEntry, 6> table{{
         {"ToggleGame", ClickHandler{&ToggleGame}},
         {"ResetBoard", ClickHandler{&ResetBoard}},
         {"PlaceStone", ClickHandler{&PlaceStone}},
         {"RemoveStone", ClickHandler{&RemoveStone}},
         {"PickPoint", PressHandler{&PickPoint}},
+        {"DescribeStones", Describer{&DescribeStones}},
     }};
     return table;
 }

@@ -32,7 +32,7 @@ void PickPoint(int32_t h, int32_t v, int32_t keys);     // press on 透明标签
 // One axis of a press position to the text of a point number, 16 pixels per point.
 std::string PixelToPoint(int32_t pixel);
 
-// The handlers by the names the form binds them with.
+// The handlers, and the board label's describer, by the names the form binds them with.
 std::span<const HandlerEntry> Handlers();
 
 }  // namespace qorvel::board

@@ -215,5 +215,55 @@ TEST(PutGlyph, WritesOneSlotAndTheLineGlyphRestoresIt) {
     }
 }
 
+// ---------------------------------------------------------------------------------------
+
+// What a screen reader reads for a board: every stone, in reading order, and nothing of the
+// lines between them.
+struct DescriptionCase {
+    const char* name;
+    std::string board;
+    const char* words;
+};
+
+TEST(DescribeStones, ListsTheStonesRowByRowFromTheTopLeft) {
+    std::string mixed = PutGlyph(EmptyBoard(), PointPosition(4, 4), kBlackStone);
+    mixed = PutGlyph(mixed, PointPosition(16, 16), kWhiteStone);
+    const std::string full = Picture({
+        "╔╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦○",
+        "●╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬●╬╬╬╬╬╋╬╬╬╬╬╋╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╋╬╬╬╬╬●○╬╬╬╬╋╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╋╬╬╬╬╬╋╬╬╬╬╬╋╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
+        "╚╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩●",
+    });
+    const std::string corner = PutGlyph(EmptyBoard(), PointPosition(19, 1), kWhiteStone);
+    const DescriptionCase cases[] = {
+        {"empty board", std::string(EmptyBoard()), "空棋盘"},
+        {"one stone of each colour", mixed, "黑 4,4；白 16,16"},
+        // Row 1 ends before row 2 begins, whatever the columns; neighbours in a row stay apart.
+        {"reading order", full, "白 19,1；黑 1,2；黑 4,4；黑 10,10；白 11,10；黑 19,19"},
+        {"text cut after the first row", corner.substr(0, 38), "白 19,1"},
+        {"text cut inside the stone", corner.substr(0, 37), "空棋盘"},
+        {"no text", "", "空棋盘"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DescribeStones(c.board), Gbk(c.words));
+    }
+}
+
 }  // namespace
 }  // namespace qorvel::board

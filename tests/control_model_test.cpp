@@ -106,7 +106,8 @@ TEST(ControlModelPressRule, FalseConsumesThePressTrueAndNothingLetItGoOn) {
          {std::pair<PressFilter, bool>{&Consume, false}, std::pair<PressFilter, bool>{&PassOn, true}}) {
         const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
                                          {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
-                                         {"PickPoint", procedure}};
+                                         {"PickPoint", procedure},
+                                         {"DescribeStones", &board::DescribeStones}};
         ui::ControlModel model(form, handlers);
         ASSERT_EQ(model.UnboundHandler(), "");
         gLastKeys = -1;
@@ -127,7 +128,8 @@ TEST(ControlModelBinding, DoubleClickRunsOnlyItsOwnBinding) {
     const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
                                      {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
                                      {"PickPoint", &CountPress}, {"Press", &CountPress},
-                                     {"Twice", &CountDoubleClick}};
+                                     {"Twice", &CountDoubleClick},
+                                     {"DescribeStones", &board::DescribeStones}};
     {
         ui::ControlModel model(form, handlers);  // the real form binds no double-click
         model.DoubleClick(overlay);
@@ -145,9 +147,14 @@ TEST(ControlModelBinding, DoubleClickRunsOnlyItsOwnBinding) {
 }
 
 TEST(ControlModelBinding, MissingHandlerIsReported) {
-    const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}};
+    const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"DescribeStones", &board::DescribeStones}};
     ui::ControlModel model(ui::MainWindowForm(), handlers);
     EXPECT_EQ(model.UnboundHandler(), "ResetBoard");
+    // A describer is bound by name like a handler, and a click handler of its name is no describer.
+    const HandlerEntry withoutDescriber[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
+                                             {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
+                                             {"PickPoint", &CountPress}, {"DescribeStones", &Nothing}};
+    EXPECT_EQ(ui::ControlModel(ui::MainWindowForm(), withoutDescriber).UnboundHandler(), "DescribeStones");
 }
 
 TEST_F(ControlModel, TypingTakesDigitsAndMinusWithinTwoBytes) {
@@ -218,6 +225,44 @@ TEST_F(ControlModel, TabVisitsEnabledTabStopsInCreationOrder) {
               (Names{"编辑框1", "编辑框2", "按钮1", "按钮4", "按钮5", "编辑框1", "编辑框2", "按钮1"}));
     EXPECT_EQ(TabCycle(false),
               (Names{"按钮5", "按钮4", "按钮1", "编辑框2", "编辑框1", "按钮5", "按钮4", "按钮1"}));
+}
+
+// What a screen reader is told of each control: names from captions (the coordinate boxes from
+// their labels), the board as its stones, the overlay not at all.
+TEST_F(ControlModel, AccessibleNamesDescriptionsAndTheHiddenOverlay) {
+    const auto& model = ui::Model();
+    const struct {
+        ControlId control;
+        const char* name;
+        const char* description;
+        bool hidden;
+    } cases[] = {
+        {标签1, "棋盘", "空棋盘", false},      {分组框1, "目标位置", "", false},
+        {编辑框1, "横坐标", "", false},       {编辑框2, "纵坐标", "", false},
+        {标签2, "横坐标", "", false},         {分组框2, "控制", "", false},
+        {按钮1, "开始", "", false},           {按钮3, "重置", "", false},
+        {按钮4, "落子", "", false},           {按钮5, "提子", "", false},
+        {标签5, "纵坐标", "", false},         {透明标签1, "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(model.AccessibleName(Index(c.control)), Gbk(c.name));
+        EXPECT_EQ(model.AccessibleDescription(Index(c.control)), Gbk(c.description));
+        EXPECT_EQ(model.AccessibleHidden(Index(c.control)), c.hidden);
+    }
+    EXPECT_EQ(model.AccessibleName(Index(标签4)), Read(标签4, property::Caption)) << "the credits";
+    EXPECT_EQ(model.NamingLabel(Index(编辑框1)), Index(标签2));
+    EXPECT_EQ(model.NamingLabel(Index(按钮4)), -1);
+
+    // The names and the description follow the captions as the game changes them.
+    Click(按钮1);
+    Enter("4", "4");
+    Click(按钮4);
+    EXPECT_EQ(model.AccessibleDescription(Index(标签1)), Gbk("黑 4,4"));
+    EXPECT_EQ(model.AccessibleName(Index(分组框1)), Gbk("目标位置（白方执子）"));
+    EXPECT_EQ(model.AccessibleName(Index(编辑框1)), Gbk("横坐标")) << "a box's text is no name";
+    Write(标签2, property::Caption, Gbk("列"));
+    EXPECT_EQ(model.AccessibleName(Index(编辑框1)), Gbk("列"));
 }
 
 }  // namespace

@@ -12,13 +12,29 @@ namespace {
 
 using Procedure = ControlState::Procedure;
 
+// The event procedure of that name; a describer is no event procedure.
 Procedure Lookup(std::span<const HandlerEntry> handlers, std::string_view name) {
     for (const HandlerEntry& entry : handlers) {
-        if (entry.name == name) {
-            return std::visit([](auto procedure) -> Procedure { return procedure; }, entry.procedure);
-        }
+        if (entry.name != name) continue;
+        return std::visit(
+            [](auto procedure) -> Procedure {
+                if constexpr (std::is_same_v<decltype(procedure), Describer>) {
+                    return std::monostate{};
+                } else {
+                    return procedure;
+                }
+            },
+            entry.procedure);
     }
     return std::monostate{};
+}
+
+Describer LookupDescriber(std::span<const HandlerEntry> handlers, std::string_view name) {
+    for (const HandlerEntry& entry : handlers) {
+        if (entry.name != name) continue;
+        if (const auto* describer = std::get_if<Describer>(&entry.procedure)) return *describer;
+    }
+    return nullptr;
 }
 
 // The class's own text property: the caption of a button is number 10, every other class
@@ -68,6 +84,11 @@ ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerE
             if (binding.event == event::Click) state.click = procedure;
             if (binding.event == event::LeftDown) state.press = procedure;
             if (binding.event == event::DoubleClick) state.doubleClick = procedure;
+        }
+        const std::string_view describer = record.accessible.describer;
+        if (!describer.empty()) {
+            state.describer = LookupDescriber(handlers, describer);
+            if (state.describer == nullptr && unbound_.empty()) unbound_ = describer;
         }
     }
 }
@@ -173,6 +194,26 @@ bool ControlModel::IsEffectivelyEnabled(int index) const {
         index = IndexOf(control.record->parent);
     }
     return false;
+}
+
+std::string ControlModel::AccessibleName(int index) const {
+    const ControlState& control = Control(index);
+    if (!control.record->accessible.name.empty()) return std::string(control.record->accessible.name);
+    const int label = NamingLabel(index);
+    if (label >= 0) return Control(label).text;
+    if (control.record->controlClass == ControlClass::EditBox) return {};
+    return control.text;
+}
+
+std::string ControlModel::AccessibleDescription(int index) const {
+    const ControlState& control = Control(index);
+    if (control.describer == nullptr) return {};
+    return Deliver([&] { return control.describer(control.text); });
+}
+
+int ControlModel::NamingLabel(int index) const {
+    const ControlId label = Control(index).record->accessible.labelledBy;
+    return label == ControlId{0} ? -1 : IndexOf(label);
 }
 
 // Runs a handler without arguments bound to an event, if there is one.

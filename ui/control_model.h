@@ -30,6 +30,7 @@ struct ControlState {
     Procedure click;        // event 0
     Procedure press;        // event -1
     Procedure doubleClick;  // event -3
+    Describer describer = nullptr;  // puts the caption into words for a screen reader
 };
 
 // Why a property request could not be met; each ends the program as a fatal failure.
@@ -89,6 +90,19 @@ public:
 
     // Whether the control and every group box above it are enabled and visible.
     bool IsEffectivelyEnabled(int index) const;
+
+    // ---- What the platform's accessibility layer tells a screen reader, by the form's
+    // accessible settings. Texts are GBK.
+
+    // The form's name for the control, else the caption of the label that names it, else
+    // its own caption; an edit box without a label has none (its text is its value).
+    std::string AccessibleName(int index) const;
+    // The caption in words, by the control's describer; empty when it has none.
+    std::string AccessibleDescription(int index) const;
+    // The label whose caption names the control, or -1.
+    int NamingLabel(int index) const;
+    // Whether the control is left out of what the accessibility layer presents.
+    bool AccessibleHidden(int index) const { return Control(index).record->accessible.hidden; }
 
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);

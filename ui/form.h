@@ -114,6 +114,16 @@ struct EventBinding {
     std::string_view handler{};  // name of a procedure in the handler table
 };
 
+// How the platform's accessibility layer presents a control to a screen reader. Without
+// settings a control is named by its own caption (an edit box, whose text is its value, by
+// nothing).
+struct AccessibleSettings {
+    std::string_view name{};       // GBK; said in place of the caption when not empty
+    ControlId labelledBy{0};       // a label whose caption names the control; 0 for none
+    std::string_view describer{};  // procedure in the handler table that puts the caption in words
+    bool hidden = false;           // only takes input for another control: presented to nobody
+};
+
 // The window's identity stands for "no group box": the control is a child of the window.
 inline constexpr ControlId kWindowParent{MainWindow.value};
 
@@ -136,6 +146,7 @@ struct ControlRecord {
     LabelSettings label{};
     EditSettings edit{};
     std::span<const EventBinding> bindings{};
+    AccessibleSettings accessible{};
 };
 
 struct WindowRecord {

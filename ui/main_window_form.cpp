@@ -86,6 +86,7 @@ constexpr std::string_view kStartCaption = "\xBF\xAA\xCA\xBC";                  
 constexpr std::string_view kResetCaption = "\xD6\xD8\xD6\xC3";                  // 重置
 constexpr std::string_view kPlaceCaption = "\xC2\xE4\xD7\xD3";                  // 落子
 constexpr std::string_view kRemoveCaption = "\xCC\xE1\xD7\xD3";                 // 提子
+constexpr std::string_view kBoardName = "\xC6\xE5\xC5\xCC";                     // 棋盘
 // 制作：Velmar技术组 / 作者：Qorvel开发组 / 电话：000-0000-0000
 constexpr std::string_view kCredits =
     "\xD6\xC6\xD7\xF7\xA3\xBA\x56\x65\x6C\x6D\x61\x72\xBC\xBC\xCA\xF5\xD7\xE9\r\n"
@@ -99,6 +100,12 @@ constexpr EventBinding kResetBoardBinding[] = {{event::Click, "ResetBoard"}};
 constexpr EventBinding kPlaceStoneBinding[] = {{event::Click, "PlaceStone"}};
 constexpr EventBinding kRemoveStoneBinding[] = {{event::Click, "RemoveStone"}};
 constexpr EventBinding kPickPointBinding[] = {{event::LeftDown, "PickPoint"}};
+
+// ---- Accessibility: the board is read as its stones, never as its lines; each coordinate
+// box is named by the label beside it; the overlay only takes presses for the board.
+
+constexpr AccessibleSettings kBoardAccessible{.name = kBoardName, .describer = "DescribeStones"};
+constexpr AccessibleSettings kOverlayAccessible{.hidden = true};
 
 // ---- Class settings.
 
@@ -124,16 +131,17 @@ constexpr LabelSettings kOverlayLabel{.horizontal = HorizontalAlignment::Left,
 
 constexpr ControlRecord Label(std::string_view name, ControlId id, ControlId parent, Rect rect,
                               std::string_view caption, const FontRecord* font, Colour text,
-                              LabelSettings settings) {
+                              LabelSettings settings, AccessibleSettings accessible = {}) {
     return {.name = name, .controlClass = ControlClass::Label, .identity = id, .parent = parent,
-            .rect = rect, .text = caption, .font = font, .textColour = text, .label = settings};
+            .rect = rect, .text = caption, .font = font, .textColour = text, .label = settings,
+            .accessible = accessible};
 }
 
-constexpr ControlRecord EditBox(std::string_view name, ControlId id, Rect rect) {
+constexpr ControlRecord EditBox(std::string_view name, ControlId id, Rect rect, ControlId label) {
     return {.name = name, .controlClass = ControlClass::EditBox, .identity = id,
             .parent = 分组框1, .rect = rect, .disabled = true, .tabStop = true,
             .font = &kSmallFont, .textColour = kBlack, .backColour = kWhite,
-            .edit = kCoordinateBox};
+            .edit = kCoordinateBox, .accessible = {.labelledBy = label}};
 }
 
 constexpr ControlRecord Button(std::string_view name, ControlId id, ControlId parent, Rect rect,
@@ -160,10 +168,10 @@ constexpr FormDescription kMainWindowForm{
     .controls = {{
         Label("标签1", 标签1, kWindowParent, {7, 8, 313, 310},
               {kStoredBoard.bytes.data(), kStoredBoard.bytes.size()}, &kBoardFont, kBlack,
-              kBoardLabel),
+              kBoardLabel, kBoardAccessible),
         GroupBox("分组框1", 分组框1, {328, 16, 208, 136}, kTargetCaption),
-        EditBox("编辑框1", 编辑框1, {16, 40, 80, 24}),
-        EditBox("编辑框2", 编辑框2, {16, 96, 80, 24}),
+        EditBox("编辑框1", 编辑框1, {16, 40, 80, 24}, 标签2),
+        EditBox("编辑框2", 编辑框2, {16, 96, 80, 24}, 标签5),
         Label("标签2", 标签2, 分组框1, {16, 16, 48, 24}, kXCaption, &kSmallFont, kBlack,
               kCaptionLabel),
         GroupBox("分组框2", 分组框2, {328, 232, 208, 72}, kControlCaption),
@@ -180,7 +188,8 @@ constexpr FormDescription kMainWindowForm{
         Label("标签5", 标签5, 分组框1, {16, 72, 48, 24}, kYCaption, &kSmallFont, kBlack,
               kCaptionLabel),
         {.name = "透明标签1", .controlClass = ControlClass::TransLabel, .identity = 透明标签1,
-         .rect = {10, 7, 306, 306}, .label = kOverlayLabel, .bindings = kPickPointBinding},
+         .rect = {10, 7, 306, 306}, .label = kOverlayLabel, .bindings = kPickPointBinding,
+         .accessible = kOverlayAccessible},
     }},
 };
 
@@ -241,7 +250,22 @@ constexpr bool EveryBindingNamed() {
     return true;
 }
 
+// A control is named by a label of this form, and is described only through a named procedure.
+constexpr bool AccessibleSettingsResolve() {
+    for (const ControlRecord& control : kMainWindowForm.controls) {
+        const ControlId label = control.accessible.labelledBy;
+        if (label == ControlId{0}) continue;
+        const int index = IndexOf(label);
+        if (index < 0) return false;
+        if (kMainWindowForm.controls[static_cast<std::size_t>(index)].controlClass != ControlClass::Label) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(IdentitiesUnique(), "control identities must be unique");
+static_assert(AccessibleSettingsResolve(), "a control is named only by a label of the form");
 static_assert(ChildrenInsideParents(), "each child must lie inside a group box made before it");
 static_assert(ReachIsAsStored(), "the window's controls must reach x 536 and y 318");
 static_assert(EveryBindingNamed(), "every event binding names its handler");

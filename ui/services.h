@@ -116,10 +116,13 @@ using PressHandler = void (*)(int32_t h, int32_t v, int32_t keys);
 // A press handler that answers with a logical: false consumes the press (the control never
 // sees it), true lets it go on as a handler without result does.
 using PressFilter = int32_t (*)(int32_t h, int32_t v, int32_t keys);
+// Puts what a caption shows into words for a screen reader: GBK caption in, GBK words out.
+// Bound by name like a handler, it reads nothing but the caption it is given.
+using Describer = std::string (*)(std::string_view caption);
 
 struct HandlerEntry {
     std::string_view name;
-    std::variant<ClickHandler, PressHandler, PressFilter> procedure;
+    std::variant<ClickHandler, PressHandler, PressFilter, Describer> procedure;
 };
 
 }  // namespace qorvel

@@ -254,6 +254,26 @@ bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
 
 void ControlModel::DoubleClick(int index) { RunClickHandler(index, Control(index).doubleClick); }
 
+namespace {
+
+bool HasNativeMouseBehaviour(ControlClass controlClass) {
+    return controlClass != ControlClass::Label && controlClass != ControlClass::TransLabel;
+}
+
+}  // namespace
+
+PointerDecision ControlModel::LeftButtonDown(int index, int32_t h, int32_t v, int32_t keysHeld) {
+    const bool goesOn = Press(index, h, v, keysHeld);
+    return goesOn && HasNativeMouseBehaviour(Control(index).record->controlClass) ? PointerDecision::PassOn
+                                                                                  : PointerDecision::Consume;
+}
+
+PointerDecision ControlModel::LeftButtonDoubleClick(int index) {
+    DoubleClick(index);
+    return HasNativeMouseBehaviour(Control(index).record->controlClass) ? PointerDecision::PassOn
+                                                                        : PointerDecision::Consume;
+}
+
 // The edit box `index` when the user can edit it, else null.
 ControlState* ControlModel::EditableBox(int index) {
     ControlState& control = controls_[static_cast<std::size_t>(index)];

@@ -33,6 +33,9 @@ struct ControlState {
     Describer describer = nullptr;  // puts the caption into words for a screen reader
 };
 
+// What becomes of a native left-button message once the model has delivered its event.
+enum class PointerDecision { PassOn, Consume };
+
 // Why a property request could not be met; each ends the program as a fatal failure.
 enum class PropertyError { None, UnknownWindow, UnknownControl, UnknownProperty, WrongType };
 
@@ -72,6 +75,17 @@ public:
     // The second press of a double-click (event -3), which this form binds to nothing: it is
     // not a press, so a press handler does not run for it.
     void DoubleClick(int index);
+
+    // ---- The mouse rules a backend applies to a native left-button message on control
+    // `index`, the control the window system addresses it to.
+
+    // Delivers the press and says whether the native control sees it: not when the handler
+    // consumes it or the control is disabled, and never a label or the overlay, which have no
+    // native behaviour and let nothing beneath them take the press.
+    PointerDecision LeftButtonDown(int index, int32_t h, int32_t v, int32_t keys);
+    // Delivers the double-click and says whether the native control sees it: a button takes
+    // it as its next click and an edit box selects a word; a label and the overlay never.
+    PointerDecision LeftButtonDoubleClick(int index);
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
 

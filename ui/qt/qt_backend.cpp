@@ -21,6 +21,7 @@
 #include "ui/platform_backend.h"
 #include "ui/qt/label_painter.h"
 #include "ui/qt/widgets.h"
+#include "ui/window_rules.h"
 
 namespace qorvel::ui {
 namespace qt {
@@ -90,7 +91,20 @@ int32_t KeysOf(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) held |= keys::Ctrl;
     if (modifiers & Qt::ShiftModifier) held |= keys::Shift;
     if (modifiers & Qt::AltModifier) held |= keys::Alt;
+    if (modifiers & Qt::MetaModifier) held |= kSystemKey;
     return held;
+}
+
+// Qt reports Shift+Tab as Backtab, and the keypad's Enter as a key of its own.
+WindowKey WindowKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Escape: return WindowKey::Escape;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return WindowKey::Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return WindowKey::Enter;
+        default: return WindowKey::Other;
+    }
 }
 
 // Message-box styles: the low four bits choose the buttons, the next four the icon.
@@ -336,42 +350,29 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
             if (index < 0 || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
                 return false;
             }
-            // The second press of a double-click is its own event, never a second press.
-            model_->DoubleClick(index);
-            const ControlClass kind = model_->Control(index).record->controlClass;
-            return kind == ControlClass::Label || kind == ControlClass::TransLabel;
+            return model_->LeftButtonDoubleClick(index) == PointerDecision::Consume;
         }
         default: return false;
     }
 }
 
 bool QtBackend::OnKeyPress(QKeyEvent* event) {
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            if (modifiers != Qt::NoModifier) return false;
-            window_->close();
-            return true;
-        case Qt::Key_Tab:
-            if ((modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier) return false;
-            MoveFocus((modifiers & Qt::ShiftModifier) == 0);
-            return true;
-        case Qt::Key_Backtab:
-            if ((modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier) return false;
-            MoveFocus(false);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return true;  // no default button, and Enter moves no focus
-        default: return false;
+    int32_t modifiers = KeysOf(event->modifiers());
+    if (event->key() == Qt::Key_Backtab) modifiers |= keys::Shift;  // Shift+Tab, whatever Qt says
+    switch (DecideKey(model_->Form().window, WindowKeyOf(event->key()), modifiers)) {
+        case KeyDecision::PassOn: return false;
+        case KeyDecision::CloseWindow: window_->close(); return true;
+        case KeyDecision::FocusNext: MoveFocus(true); return true;
+        case KeyDecision::FocusPrevious: MoveFocus(false); return true;
+        case KeyDecision::Swallow: return true;
     }
+    return false;
 }
 
 bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return false;
     const QPoint at = event->position().toPoint();
-    const bool goesOn = model_->Press(index, at.x(), at.y(), KeysOf(event->modifiers()));
-    return !goesOn;
+    return model_->LeftButtonDown(index, at.x(), at.y(), KeysOf(event->modifiers())) == PointerDecision::Consume;
 }
 
 void QtBackend::MoveFocus(bool forward) {

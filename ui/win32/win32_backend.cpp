@@ -14,6 +14,7 @@
 #include "ui/control_model.h"
 #include "ui/platform_backend.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_rules.h"
 
 namespace qorvel::ui {
 namespace {
@@ -82,7 +83,7 @@ private:
     // the least height its font needs.
     Rect NativeRect(int index) const;
     const ControlRecord& Record(int index) const { return *model_->Control(index).record; }
-    // Applies the window's keyboard rules; true when the key is dealt with.
+    // Applies the window's keyboard rules (ui/window_rules.h); true when the key is dealt with.
     bool PreviewKeyDown(const MSG& message);
     // Mouse presses become events of the control they are addressed to; true when consumed.
     bool PreviewMouse(const MSG& message);
@@ -362,26 +363,35 @@ void Win32Backend::MoveFocus(bool forward) {
     FocusControl(model_->NextTabStop(IndexOf(GetFocus()), forward));
 }
 
+WindowKey WindowKeyOf(WPARAM virtualKey) {
+    switch (virtualKey) {
+        case VK_ESCAPE: return WindowKey::Escape;
+        case VK_TAB: return WindowKey::Tab;
+        case VK_RETURN: return WindowKey::Enter;
+        default: return WindowKey::Other;
+    }
+}
+
+int32_t KeyboardModifiers() {
+    int32_t held = 0;
+    if (GetKeyState(VK_CONTROL) < 0) held |= keys::Ctrl;
+    if (GetKeyState(VK_SHIFT) < 0) held |= keys::Shift;
+    if (GetKeyState(VK_MENU) < 0) held |= keys::Alt;
+    if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0) held |= kSystemKey;
+    return held;
+}
+
 bool Win32Backend::PreviewKeyDown(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const bool alt = GetKeyState(VK_MENU) < 0;
-    switch (message.wParam) {
-        case VK_ESCAPE:
-            if (shift || ctrl || alt || !model_->Form().window.escCloses) return false;
-            SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return true;
-        case VK_TAB:
-            if (ctrl || alt) return false;
-            MoveFocus(!shift);
-            return true;
-        case VK_RETURN:
-            // No default button, and Enter does not move the focus.
-            return true;
-        default: return false;
+    switch (DecideKey(model_->Form().window, WindowKeyOf(message.wParam), KeyboardModifiers())) {
+        case KeyDecision::PassOn: return false;
+        case KeyDecision::CloseWindow: SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0); return true;
+        case KeyDecision::FocusNext: MoveFocus(true); return true;
+        case KeyDecision::FocusPrevious: MoveFocus(false); return true;
+        case KeyDecision::Swallow: return true;
     }
+    return false;
 }
 
 int32_t ModifierKeys(WPARAM mouseKeys) {
@@ -397,13 +407,12 @@ bool Win32Backend::PreviewMouse(const MSG& message) {
     const int index = IndexOf(message.hwnd);
     if (index < 0) return false;
     if (message.message == WM_LBUTTONDBLCLK) {
-        model_->DoubleClick(index);
-        return false;
+        return model_->LeftButtonDoubleClick(index) == PointerDecision::Consume;
     }
     const auto packed = static_cast<uint32_t>(message.lParam);
     const auto h = static_cast<int32_t>(packed & 0xFFFF);
     const auto v = static_cast<int32_t>((packed >> 16) & 0xFFFF);
-    return !model_->Press(index, h, v, ModifierKeys(message.wParam));
+    return model_->LeftButtonDown(index, h, v, ModifierKeys(message.wParam)) == PointerDecision::Consume;
 }
 
 int Win32Backend::RunMessageLoop() {

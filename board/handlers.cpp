@@ -4,17 +4,16 @@
 
 #include "board/board_text.h"
 #include "board/text.h"
+#include "ui/form_texts.h"
 
 namespace qorvel::board {
 namespace {
 
-// The handlers' own texts, GBK.
-constexpr std::string_view kNoGameCaption = "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3";  // 目标位置
+// The handlers' own texts, GBK; those the form stores too are in ui/form_texts.h.
 constexpr std::string_view kBlackToMove =
     "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xBA\xDA\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（黑方执子）
 constexpr std::string_view kWhiteToMove =
     "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xB0\xD7\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（白方执子）
-constexpr std::string_view kStart = "\xBF\xAA\xCA\xBC";  // 开始
 constexpr std::string_view kStop = "\xCD\xA3\xD6\xB9";   // 停止
 constexpr std::string_view kEnterCoordinates = "\xC7\xEB\xCA\xE4\xC8\xEB\xD7\xF8\xB1\xEA";  // 请输入坐标
 constexpr std::string_view kBoardIs19By19 =
@@ -131,10 +130,10 @@ void RemoveStone() {
 }
 
 void ToggleGame() {
-    const bool start = TextEquals(按钮1, property::ButtonCaption, kStart);
+    const bool start = TextEquals(按钮1, property::ButtonCaption, texts::kStartCaption);
     SetGameControls(start);
-    WriteText(按钮1, property::ButtonCaption, start ? kStop : kStart);
-    WriteText(分组框1, property::Caption, start ? kBlackToMove : kNoGameCaption);
+    WriteText(按钮1, property::ButtonCaption, start ? kStop : texts::kStartCaption);
+    WriteText(分组框1, property::Caption, start ? kBlackToMove : texts::kTargetCaption);
     if (!start) ClearCoordinateBoxes();
 }
 

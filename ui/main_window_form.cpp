@@ -3,52 +3,10 @@
 #include <algorithm>
 
 #include "ui/form.h"
+#include "ui/form_texts.h"
 
 namespace qorvel::ui {
 namespace {
-
-// ---- The board caption the form stores for 标签1: 19 rows of 19 glyphs, CR LF between rows.
-
-constexpr std::size_t kBoardBytes = 758;
-
-struct StoredBoard {
-    std::array<char, kBoardBytes> bytes{};
-};
-
-// One row: a two-byte glyph at each end and another in the 17 places between, with the
-// star-point glyph at columns 4, 10 and 16 when one is given.
-constexpr void PutRow(StoredBoard& board, std::size_t row, const char* first, const char* middle,
-                      const char* last, const char* star) {
-    std::size_t at = row * 40;
-    for (int column = 1; column <= 19; ++column) {
-        const char* glyph = column == 1 ? first : column == 19 ? last : middle;
-        if (star != nullptr && (column == 4 || column == 10 || column == 16)) glyph = star;
-        board.bytes[at++] = glyph[0];
-        board.bytes[at++] = glyph[1];
-    }
-    if (row < 18) {
-        board.bytes[at++] = '\r';
-        board.bytes[at++] = '\n';
-    }
-}
-
-constexpr StoredBoard MakeStoredBoard() {
-    StoredBoard board;
-    for (std::size_t row = 0; row < 19; ++row) {
-        if (row == 0) {
-            PutRow(board, row, "\xA8\x58", "\xA8\x6A", "\xA8\x5B", nullptr);  // ╔ ╦ ╗
-        } else if (row == 18) {
-            PutRow(board, row, "\xA8\x5E", "\xA8\x6D", "\xA8\x61", nullptr);  // ╚ ╩ ╝
-        } else {
-            const bool starRow = row == 3 || row == 9 || row == 15;
-            PutRow(board, row, "\xA8\x64", "\xA8\x70", "\xA8\x67",
-                   starRow ? "\xA9\xEF" : nullptr);  // ╠ ╬ ╣, star ╋
-        }
-    }
-    return board;
-}
-
-constexpr StoredBoard kStoredBoard = MakeStoredBoard();
 
 // ---- Fonts.
 
@@ -78,11 +36,9 @@ constexpr FontRecord kSmallFont = MakeFont(-14, "", 134, 3, 2, 1, 0);
 
 constexpr std::string_view kTitle =
     "Qorvel V1.10 - Velmar\xBC\xBC\xCA\xF5\xD7\xE9";  // Qorvel V1.10 - Velmar技术组
-constexpr std::string_view kTargetCaption = "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3";  // 目标位置
 constexpr std::string_view kXCaption = "\xBA\xE1\xD7\xF8\xB1\xEA";              // 横坐标
 constexpr std::string_view kYCaption = "\xD7\xDD\xD7\xF8\xB1\xEA";              // 纵坐标
 constexpr std::string_view kControlCaption = "\xBF\xD8\xD6\xC6";                // 控制
-constexpr std::string_view kStartCaption = "\xBF\xAA\xCA\xBC";                  // 开始
 constexpr std::string_view kResetCaption = "\xD6\xD8\xD6\xC3";                  // 重置
 constexpr std::string_view kPlaceCaption = "\xC2\xE4\xD7\xD3";                  // 落子
 constexpr std::string_view kRemoveCaption = "\xCC\xE1\xD7\xD3";                 // 提子
@@ -167,15 +123,15 @@ constexpr FormDescription kMainWindowForm{
                .outerHeight = 348},
     .controls = {{
         Label("标签1", 标签1, kWindowParent, {7, 8, 313, 310},
-              {kStoredBoard.bytes.data(), kStoredBoard.bytes.size()}, &kBoardFont, kBlack,
+              texts::kEmptyBoard, &kBoardFont, kBlack,
               kBoardLabel, kBoardAccessible),
-        GroupBox("分组框1", 分组框1, {328, 16, 208, 136}, kTargetCaption),
+        GroupBox("分组框1", 分组框1, {328, 16, 208, 136}, texts::kTargetCaption),
         EditBox("编辑框1", 编辑框1, {16, 40, 80, 24}, 标签2),
         EditBox("编辑框2", 编辑框2, {16, 96, 80, 24}, 标签5),
         Label("标签2", 标签2, 分组框1, {16, 16, 48, 24}, kXCaption, &kSmallFont, kBlack,
               kCaptionLabel),
         GroupBox("分组框2", 分组框2, {328, 232, 208, 72}, kControlCaption),
-        Button("按钮1", 按钮1, 分组框2, {16, 24, 80, 32}, false, kStartCaption,
+        Button("按钮1", 按钮1, 分组框2, {16, 24, 80, 32}, false, texts::kStartCaption,
                kToggleGameBinding),
         Button("按钮3", 按钮3, 分组框2, {112, 24, 80, 32}, false, kResetCaption,
                kResetBoardBinding),
@@ -269,7 +225,6 @@ static_assert(AccessibleSettingsResolve(), "a control is named only by a label o
 static_assert(ChildrenInsideParents(), "each child must lie inside a group box made before it");
 static_assert(ReachIsAsStored(), "the window's controls must reach x 536 and y 318");
 static_assert(EveryBindingNamed(), "every event binding names its handler");
-static_assert(kStoredBoard.bytes[38] == '\r' && kStoredBoard.bytes[39] == '\n');
 static_assert(kBoardFont.Face().size() == 4 && kSmallFont.Face().empty());
 
 }  // namespace

@@ -36,6 +36,21 @@ TEST(Form, WindowSettings) {
     EXPECT_EQ(ui::CentredOrigin(555, 556), 0);
 }
 
+TEST(Form, ClientAreaOfAFixedFrame) {
+    const ui::WindowRecord& stored = MainWindowForm().window;
+    EXPECT_EQ(ui::ClientSizeInFixedFrame(stored), (ui::ClientSize{550, 323}));
+    ui::WindowRecord other = stored;
+    other.outerWidth = 100;
+    other.outerHeight = 50;
+    EXPECT_EQ(ui::ClientSizeInFixedFrame(other), (ui::ClientSize{94, 25}));
+    // The window's own controls fit inside what the frame leaves.
+    for (const ui::ControlRecord& control : MainWindowForm().controls) {
+        if (control.parent != ui::kWindowParent) continue;
+        EXPECT_LE(control.rect.Right(), 550) << control.name;
+        EXPECT_LE(control.rect.Bottom(), 323) << control.name;
+    }
+}
+
 TEST(Form, ControlsInCreationOrderWithTheirPlaces) {
     const struct {
         ControlId id;

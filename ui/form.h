@@ -183,6 +183,29 @@ constexpr int CentredOrigin(int screenExtent, int windowExtent) {
     return (screenExtent - windowExtent) / 2;
 }
 
+// What a fixed Windows frame draws around the client area: 3 px on each side, a 22 px
+// caption bar with its top frame, 3 px at the bottom (the figures Wine's fixed frame shows).
+// Where the window manager owns the frame (the Linux program), the window fixes its client
+// area to what this frame leaves of the stored outer size instead.
+struct FrameMargins {
+    int side = 0;
+    int top = 0;
+    int bottom = 0;
+};
+inline constexpr FrameMargins kFixedFrame{.side = 3, .top = 22, .bottom = 3};
+
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const ClientSize&, const ClientSize&) = default;
+};
+
+// The client area a fixed frame leaves of the window's outer size: 550 x 323 of 556 x 348.
+constexpr ClientSize ClientSizeInFixedFrame(const WindowRecord& window) {
+    return {window.outerWidth - 2 * kFixedFrame.side,
+            window.outerHeight - kFixedFrame.top - kFixedFrame.bottom};
+}
+
 // The form of MainWindow.
 const FormDescription& MainWindowForm();
 

@@ -171,7 +171,9 @@ bool QtBackend::Build(ControlModel& model) {
     window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(record));
     window_->setObjectName(QStringLiteral("MainWindow"));
     window_->setWindowTitle(ToQString(record.title));
-    window_->setFixedSize(ClientWidth(record.outerWidth), ClientHeight(record.outerHeight));
+    // Qt leaves the frame to the window manager: the client area is what a fixed frame leaves.
+    const ClientSize client = ClientSizeInFixedFrame(record);
+    window_->setFixedSize(client.width, client.height);
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, ColourOf(record.background));
     window_->setPalette(palette);

@@ -18,16 +18,6 @@ class QWidget;
 
 namespace qorvel::ui::qt {
 
-// The window's client size. Qt leaves the frame to the window manager, so the client area is
-// what a fixed Windows frame leaves of the stored outer size: 3 px on each side, a 22 px
-// caption bar with its top frame, 3 px at the bottom (the figures Wine's fixed frame shows),
-// which makes 550 x 323 of 556 x 348. The controls reach x 536 and y 318, inside it.
-inline constexpr int kFrameSide = 3;
-inline constexpr int kFrameTop = 22;
-inline constexpr int kFrameBottom = 3;
-constexpr int ClientWidth(int outerWidth) { return outerWidth - 2 * kFrameSide; }
-constexpr int ClientHeight(int outerHeight) { return outerHeight - kFrameTop - kFrameBottom; }
-
 class QtBackend final : public QObject, public Backend {
 public:
     // Uses the running QApplication when there is one (tests make their own), else makes it.

@@ -1,6 +1,12 @@
 // Property semantics, event delivery and keyboard focus of the headless control model.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "board/board_text.h"
 #include "tests/headless.h"
 
@@ -108,7 +114,7 @@ TEST(ControlModelPressRule, FalseConsumesThePressTrueAndNothingLetItGoOn) {
                                          {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
                                          {"PickPoint", procedure},
                                          {"DescribeStones", &board::DescribeStones}};
-        ui::ControlModel model(form, handlers);
+        ui::ControlModel model(form, handlers, &ui::FatalFailure);
         ASSERT_EQ(model.UnboundHandler(), "");
         gLastKeys = -1;
         EXPECT_EQ(model.Press(overlay, 1, 2, keys::Alt), goesOn);
@@ -131,12 +137,12 @@ TEST(ControlModelBinding, DoubleClickRunsOnlyItsOwnBinding) {
                                      {"Twice", &CountDoubleClick},
                                      {"DescribeStones", &board::DescribeStones}};
     {
-        ui::ControlModel model(form, handlers);  // the real form binds no double-click
+        ui::ControlModel model(form, handlers, &ui::FatalFailure);  // the real form binds no double-click
         model.DoubleClick(overlay);
         EXPECT_EQ(gPresses, 0);
     }
     form.controls[static_cast<std::size_t>(overlay)].bindings = bindings;
-    ui::ControlModel model(form, handlers);
+    ui::ControlModel model(form, handlers, &ui::FatalFailure);
     model.Press(overlay, 1, 1, 0);
     model.DoubleClick(overlay);
     EXPECT_EQ(gPresses, 1);
@@ -146,15 +152,42 @@ TEST(ControlModelBinding, DoubleClickRunsOnlyItsOwnBinding) {
     EXPECT_EQ(gDoubleClicks, 1);
 }
 
+// A handler that cannot finish ends the program through the routine the model is handed;
+// nothing is thrown across the window system's delivery.
+void Throws() { throw std::runtime_error("handler failed"); }
+int32_t ThrowsOnPress(int32_t, int32_t, int32_t) { throw std::bad_alloc(); }
+[[noreturn]] void ExitWithReason(std::string_view what) {
+    std::fprintf(stderr, "ended: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::exit(3);
+}
+std::string gFailure;
+void RecordFailure(std::string_view what) { gFailure = what; }
+
+TEST(ControlModelFailure, AHandlerThatCannotFinishGoesToTheFailureRoutine) {
+    const HandlerEntry handlers[] = {{"ToggleGame", &Throws}, {"ResetBoard", &Nothing},
+                                     {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
+                                     {"PickPoint", &ThrowsOnPress}};
+    const auto& form = ui::MainWindowForm();
+    {
+        ui::ControlModel model(form, handlers, &ExitWithReason);
+        EXPECT_EXIT(model.Click(ui::ControlIndex(form, 按钮1)), ::testing::ExitedWithCode(3),
+                    "ended: an event handler failed");
+    }
+    // A routine that returns leaves the press taken, with nothing passed on.
+    ui::ControlModel model(form, handlers, &RecordFailure);
+    EXPECT_EQ(model.LeftButtonDown(ui::ControlIndex(form, 透明标签1), 1, 1, 0), ui::PointerDecision::Consume);
+    EXPECT_EQ(gFailure, "out of memory while handling an event");
+}
+
 TEST(ControlModelBinding, MissingHandlerIsReported) {
     const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"DescribeStones", &board::DescribeStones}};
-    ui::ControlModel model(ui::MainWindowForm(), handlers);
+    ui::ControlModel model(ui::MainWindowForm(), handlers, &ui::FatalFailure);
     EXPECT_EQ(model.UnboundHandler(), "ResetBoard");
     // A describer is bound by name like a handler, and a click handler of its name is no describer.
     const HandlerEntry withoutDescriber[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
                                              {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
                                              {"PickPoint", &CountPress}, {"DescribeStones", &Nothing}};
-    EXPECT_EQ(ui::ControlModel(ui::MainWindowForm(), withoutDescriber).UnboundHandler(), "DescribeStones");
+    EXPECT_EQ(ui::ControlModel(ui::MainWindowForm(), withoutDescriber, &ui::FatalFailure).UnboundHandler(), "DescribeStones");
 }
 
 TEST_F(ControlModel, TypingTakesDigitsAndMinusWithinTwoBytes) {

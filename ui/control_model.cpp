@@ -5,7 +5,6 @@
 
 #include "ui/backend.h"
 #include "ui/edit_rules.h"
-#include "ui/runtime.h"
 
 namespace qorvel::ui {
 namespace {
@@ -48,24 +47,27 @@ Text AsText(const std::string& text) {
     return text;
 }
 
+}  // namespace
+
 // Runs a handler inside the delivery of one native message. Nothing may be thrown across a
 // window procedure or a toolkit slot: a handler that cannot finish (memory exhausted while
-// copying a text) is a failure of the services.
+// copying a text) is a failure of the services, which the failure routine ends. Should it
+// return, the event is taken as delivered with no result.
 template <typename Call>
-auto Deliver(Call&& call) noexcept -> decltype(call()) {
+auto ControlModel::Deliver(Call&& call) const noexcept -> decltype(call()) {
     try {
         return call();
     } catch (const std::bad_alloc&) {
-        FatalFailure("out of memory while handling an event");
+        fail_("out of memory while handling an event");
     } catch (...) {
-        FatalFailure("an event handler failed");
+        fail_("an event handler failed");
     }
+    return decltype(call())();
 }
 
-}  // namespace
-
-ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers)
-    : form_(&form) {
+ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers,
+                           FailureRoutine fail)
+    : form_(&form), fail_(fail) {
     for (std::size_t i = 0; i < kControlCount; ++i) {
         const ControlRecord& record = form.controls[i];
         ControlState& state = controls_[i];

@@ -39,11 +39,16 @@ enum class PointerDecision { PassOn, Consume };
 // Why a property request could not be met; each ends the program as a fatal failure.
 enum class PropertyError { None, UnknownWindow, UnknownControl, UnknownProperty, WrongType };
 
+// Ends the program after an event handler could not finish; meant not to return. The runtime
+// hands its own fatal routine to the model it builds.
+using FailureRoutine = void (*)(std::string_view what);
+
 class ControlModel {
 public:
     // Binds each stored event binding to the handler of that name. Names the table does not
-    // hold are reported by UnboundHandler().
-    ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers);
+    // hold are reported by UnboundHandler(). `fail` runs when a handler cannot finish.
+    ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers,
+                 FailureRoutine fail);
 
     const FormDescription& Form() const { return *form_; }
     std::span<const ControlState> Controls() const { return controls_; }
@@ -124,8 +129,11 @@ private:
     void RunClickHandler(int index, const ControlState::Procedure& procedure);
     void SyncEditText(ControlState& control);
     ControlState* EditableBox(int index);
+    template <typename Call>
+    auto Deliver(Call&& call) const noexcept -> decltype(call());
 
     const FormDescription* form_;
+    FailureRoutine fail_;
     std::array<ControlState, kControlCount> controls_{};
     std::string_view unbound_;
     Backend* backend_ = nullptr;

@@ -61,7 +61,7 @@ void StartServices(Backend* backend, std::span<const HandlerEntry> handlers) {
     Services& services = State();
     services = Services{};
     services.backend = backend;
-    services.model = std::make_unique<ControlModel>(MainWindowForm(), handlers);
+    services.model = std::make_unique<ControlModel>(MainWindowForm(), handlers, &FatalFailure);
     services.model->Attach(backend);
     if (!services.model->UnboundHandler().empty()) {
         FatalFailure("the form binds an event to a handler the program does not have");

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "board/handlers.h"
 #include "ui/control_model.h"
@@ -17,7 +18,8 @@ namespace {
 using qorvel::ui::ControlModel;
 
 void BM_FullBoardRepaint(benchmark::State& state) {
-    ControlModel model(qorvel::ui::MainWindowForm(), qorvel::board::Handlers());
+    ControlModel model(qorvel::ui::MainWindowForm(), qorvel::board::Handlers(),
+                       [](std::string_view) { std::abort(); });
     const int board = model.IndexOf(qorvel::标签1);
     const auto& control = model.Control(board);
     const QSize size(control.rect.width, control.rect.height);

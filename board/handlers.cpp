@@ -51,9 +51,13 @@ bool TextEquals(ControlId control, int32_t number, std::string_view expected) {
 
 // ---- The board, held as the caption of 标签1.
 
+// The handler keeps the copy's bytes as its own board value and gives the copy back.
 std::string ReadBoard() {
-    Text board = ReadText(标签1, property::Caption);
-    return board ? std::move(*board) : std::string();
+    Text copy = ReadText(标签1, property::Caption);
+    std::string board;
+    if (copy) board.swap(*copy);
+    ReleaseText(copy);
+    return board;
 }
 
 void WriteBoard(std::string board) {
@@ -85,12 +89,14 @@ void SetGameControls(bool gameInProgress) {
 std::optional<TargetPoint> ReadTargetPoint() {
     Text xText = ReadText(编辑框1, property::EditText);
     if (CompareText(xText, "") == 0) {
+        ReleaseText(xText);
         Warn(kEnterCoordinates);
         return std::nullopt;
     }
     Text yText = ReadText(编辑框2, property::EditText);
     if (CompareText(yText, "") == 0) {
         ReleaseText(xText);
+        ReleaseText(yText);
         Warn(kEnterCoordinates);
         return std::nullopt;
     }

@@ -102,6 +102,8 @@ PropertyValue GetProperty(WindowId window, ControlId control, int32_t number);
 void SetProperty(WindowId window, ControlId control, int32_t number, PropertyValue value);
 
 // Gives back a text copy; afterwards the variable holds no text. No text is nothing to give back.
+// A handler gives back every text it reads, also one whose bytes it has taken over for a value
+// of its own, so each read is paired with its release in one way everywhere.
 void ReleaseText(Text& text) noexcept;
 
 // Shows a modal message box and returns the number of the button that closed it (OK 0,

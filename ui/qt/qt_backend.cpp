@@ -19,6 +19,7 @@
 
 #include "ui/codepage.h"
 #include "ui/platform_backend.h"
+#include "ui/qt/accessibility.h"
 #include "ui/qt/label_painter.h"
 #include "ui/qt/widgets.h"
 #include "ui/window_rules.h"
@@ -167,6 +168,7 @@ QtBackend::~QtBackend() {
 
 bool QtBackend::Build(ControlModel& model) {
     model_ = &model;
+    InstallAccessibleInterfaces();
     const WindowRecord& record = model.Form().window;
     window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(record));
     window_->setObjectName(QStringLiteral("MainWindow"));
@@ -201,6 +203,10 @@ bool QtBackend::Build(ControlModel& model) {
         QWidget* widget = ControlWidget(index);
         widget->setParent(ControlWidget(parent));
         widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+    }
+    for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+        if (model.AccessibleHidden(index)) HideFromAccessibility(*ControlWidget(index));
+        ApplyAccessibleTexts(*ControlWidget(index), model, index);
     }
     // Among siblings the later control lies on top.
     for (QWidget* widget : controls_) widget->raise();
@@ -279,6 +285,7 @@ void QtBackend::Update(int index, Change change) {
                 case ControlClass::Label:
                 case ControlClass::TransLabel: widget->update(); break;
             }
+            UpdateAccessibleTexts(index);
             break;
         case Change::Disabled: widget->setEnabled(!control.disabled); break;
         case Change::Visible: widget->setVisible(control.visible); break;
@@ -286,6 +293,14 @@ void QtBackend::Update(int index, Change change) {
             widget->setGeometry(control.rect.x, control.rect.y, control.rect.width,
                                 control.rect.height);
             break;
+    }
+}
+
+// A caption names or describes its control, and a label's caption also names the box it labels.
+void QtBackend::UpdateAccessibleTexts(int index) {
+    ApplyAccessibleTexts(*ControlWidget(index), *model_, index);
+    for (int other = 0; other < static_cast<int>(kControlCount); ++other) {
+        if (model_->NamingLabel(other) == index) ApplyAccessibleTexts(*ControlWidget(other), *model_, other);
     }
 }
 

@@ -47,6 +47,7 @@ private:
     bool OnKeyPress(QKeyEvent* event);
     bool OnMousePress(int index, QMouseEvent* event);
     void MoveFocus(bool forward);
+    void UpdateAccessibleTexts(int index);
 
     int argc_;  // QApplication keeps a reference to it
     std::unique_ptr<QApplication> ownApplication_;

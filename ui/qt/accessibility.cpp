@@ -1,0 +1,99 @@
+#include "ui/qt/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QList>
+#include <QVariant>
+
+#include "ui/codepage.h"
+#include "ui/qt/widgets.h"  // LabelWidget
+
+namespace qorvel::ui::qt {
+namespace {
+
+constexpr const char* kHiddenProperty = "qorvelAccessibleHidden";
+
+QString FromGbk(std::string_view gbk) {
+    const std::u16string text = GbkToUtf16(gbk);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Presented(const QWidget* widget) {
+    return !widget->isWindow() && !widget->property(kHiddenProperty).toBool();
+}
+
+// A window whose children are the widgets it presents: the pointer overlay lies over the
+// board only to take presses, so a screen reader meets the board, not an empty filler above it.
+class WindowInterface final : public QAccessibleWidget {
+public:
+    explicit WindowInterface(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(children[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(Children().indexOf(child->object()));
+    }
+
+private:
+    QList<QWidget*> Children() const {
+        QList<QWidget*> presented;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && Presented(child)) presented.append(child);
+        }
+        return presented;
+    }
+};
+
+// Our labels paint their own caption: to the accessibility layer they are static text, named
+// and described as the backend writes it.
+class LabelInterface final : public QAccessibleWidget {
+public:
+    explicit LabelInterface(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+};
+
+// Our widgets carry no meta-object of their own, so Qt asks by the name of their Qt base.
+QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String("QWidget")) return nullptr;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (dynamic_cast<LabelWidget*>(widget) != nullptr) return new LabelInterface(widget);
+    if (widget->isWindow()) return new WindowInterface(widget);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleInterfaces() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&MakeInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+void HideFromAccessibility(QWidget& widget) { widget.setProperty(kHiddenProperty, true); }
+
+void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index) {
+    const ControlClass kind = model.Control(index).record->controlClass;
+    // Buttons and group boxes are named by their captions already, and say so when they change.
+    if (kind != ControlClass::Label && kind != ControlClass::EditBox) return;
+    // Qt announces every write as a change: write only what changed, so nothing is said twice.
+    const QString name = FromGbk(model.AccessibleName(index));
+    if (name != widget.accessibleName()) widget.setAccessibleName(name);
+    const QString description = FromGbk(model.AccessibleDescription(index));
+    if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
+}
+
+}  // namespace qorvel::ui::qt

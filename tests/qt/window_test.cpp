@@ -34,7 +34,7 @@ namespace {
 using namespace qorvel;
 using namespace qorvel::ui;
 
-// Texts of the description, as the user sees them.
+// The start button's two captions and the turn group's three, as the user sees them.
 const QString kStart = QString::fromUtf8("开始");
 const QString kStop = QString::fromUtf8("停止");
 const QString kTarget = QString::fromUtf8("目标位置");

@@ -4,8 +4,8 @@
 //   qorvel_e2e.exe <program> <capture folder> <expected code page>
 //
 // Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any
-// failure. Every expected value below is written from the program's description, not taken
-// from its code.
+// failure. Every expected value is written out here, in UTF-16, not taken from the program's
+// code or its form, so a wrong byte or number in either shows up.
 #include "tests/win32/e2e_support.h"
 
 #include <shellapi.h>
@@ -20,7 +20,7 @@
 namespace qorvel::e2e {
 namespace {
 
-// ---- The controls as the description lays them out
+// ---- The controls: class, parent and rectangle in the parent's client area
 
 enum Control : int {
     kBoard,         // 标签1
@@ -84,7 +84,7 @@ constexpr const wchar_t* kNoStone = L"此处没有棋子";
 constexpr wchar_t kBlackStone = L'●';
 constexpr wchar_t kWhiteStone = L'○';
 
-// The empty board as the description draws it: double-line frame, heavy star points.
+// The empty board: a double-line frame and grid, a heavy cross at each of the nine star points.
 wchar_t EmptyGlyph(int x, int y) {
     const bool top = y == 1, bottom = y == 19, left = x == 1, right = x == 19;
     if (top && left) return L'╔';
@@ -225,8 +225,8 @@ std::wstring WideKind(Kind kind) {
 
 bool SameClass(const std::wstring& a, const std::wstring& b) { return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL; }
 
-// Captions that the description fixes, with no game or at the start of one; the credits are
-// three lines of the implementer's wording.
+// Each control's caption with no game in progress or at the start of one; the credits are
+// checked by their three lines and the maker's name instead.
 std::wstring Caption(int control, bool gameStarted) {
     switch (control) {
         case kBoard: return EmptyBoard();

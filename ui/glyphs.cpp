@@ -1,75 +1,36 @@
 #include "ui/glyphs.h"
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
-#include <initializer_list>
+#include <cmath>
+#include <map>
+#include <memory>
 
 namespace qorvel::ui {
 namespace {
 
-// A double line is two 1-px strokes on rows (columns) 6 and 9, the gap on 7 and 8, so the
-// pair is centred on the cell's midline (pixels 0-15 mirror as x <-> 15 - x). Every arm
-// runs to the cell edge, so each edge a line crosses shows exactly rows (columns) 6 and 9
-// and neighbouring cells join whatever glyphs they hold.
-constexpr int kNear = 6;
-constexpr int kFar = 9;
-constexpr int kLast = kGlyphCell - 1;
-
-// A filled rectangle of whole pixels, bounds inclusive.
-struct Box {
-    int left, top, right, bottom;
+// A double line is two strokes of `stroke` device pixels with a gap between them, the pair
+// centred on the cell (pixel i mirrors to side - 1 - i). In a 16-pixel cell the strokes lie
+// on rows (columns) 6 and 9 with the gap on 7 and 8. Every arm runs to the cell edge, so each
+// edge a line crosses shows the same two strokes and neighbouring cells join whatever glyphs
+// they hold.
+struct Band {
+    int first, last;  // inclusive
 };
 
-constexpr Box Row(int y, int from, int to) { return {from, y, to, y}; }
-constexpr Box Column(int x, int from, int to) { return {x, from, x, to}; }
+struct Lines {
+    int side;
+    Band near, far;  // the stroke nearer to (0, 0) and the one further from it
+};
 
-GlyphMask Fill(std::initializer_list<Box> boxes) {
-    GlyphMask mask{};
-    for (const Box& box : boxes) {
-        for (int y = box.top; y <= box.bottom; ++y) {
-            for (int x = box.left; x <= box.right; ++x) mask[static_cast<std::size_t>(y * kGlyphCell + x)] = 255;
-        }
-    }
-    return mask;
-}
-
-// The corner pieces that a double-line glyph is made of: each runs from one edge to the
-// stroke it turns on, including the corner pixel, and leaves the gap channel empty.
-constexpr Box kUpperLeftAcross = Row(kNear, 0, kNear);
-constexpr Box kUpperLeftDown = Column(kNear, 0, kNear);
-constexpr Box kUpperRightAcross = Row(kNear, kFar, kLast);
-constexpr Box kUpperRightDown = Column(kFar, 0, kNear);
-constexpr Box kLowerLeftAcross = Row(kFar, 0, kNear);
-constexpr Box kLowerLeftDown = Column(kNear, kFar, kLast);
-constexpr Box kLowerRightAcross = Row(kFar, kFar, kLast);
-constexpr Box kLowerRightDown = Column(kFar, kFar, kLast);
-
-// Coverage of a pixel by the ring of radii inner..outer around the cell's centre (8, 8),
-// from a 16 x 16 supersample. Sample coordinates are odd multiples of 1/32 pixel held as
-// integers, so a pixel and its mirror image see mirrored samples exactly: the disc and
-// the ring come out symmetric about both axes to the last bit.
-GlyphMask Ring(int innerTwice, int outerTwice) {
-    constexpr int kSamples = 16;
-    constexpr int kScale = 2 * kSamples;  // units per pixel
-    const long inner = static_cast<long>(innerTwice) * kSamples;
-    const long outer = static_cast<long>(outerTwice) * kSamples;
-    GlyphMask mask{};
-    for (int y = 0; y < kGlyphCell; ++y) {
-        for (int x = 0; x < kGlyphCell; ++x) {
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const long dx = static_cast<long>(x * kScale + 2 * sx + 1 - 8 * kScale);
-                    const long dy = static_cast<long>(y * kScale + 2 * sy + 1 - 8 * kScale);
-                    const long d2 = dx * dx + dy * dy;
-                    if (d2 >= inner * inner && d2 <= outer * outer) ++covered;
-                }
-            }
-            mask[static_cast<std::size_t>(y * kGlyphCell + x)] =
-                static_cast<uint8_t>((covered * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
-        }
-    }
-    return mask;
+Lines LinesFor(int side) {
+    // About r pixels (r = side / 16, halves rounded up), and never less than one.
+    const int stroke = std::max(1, (side + kGlyphCell / 2) / kGlyphCell);
+    // The gap is twice the stroke, one more where that is needed to centre the pair.
+    int gap = 2 * stroke;
+    if ((side - 2 * stroke - gap) % 2 != 0) ++gap;
+    const int near = std::max(0, (side - 2 * stroke - gap) / 2);
+    return {side, {near, near + stroke - 1}, {side - near - stroke, side - 1 - near}};
 }
 
 enum Glyph : std::size_t {
@@ -77,48 +38,128 @@ enum Glyph : std::size_t {
     kInterior, kStarPoint, kBlackStone, kWhiteStone, kGlyphCount
 };
 
-std::array<GlyphMask, kGlyphCount> BuildMasks() {
-    std::array<GlyphMask, kGlyphCount> masks{};
-    // Corners: an outer stroke round the corner pixel where both outer lines meet, and an
-    // inner one round the corner pixel of the two inner lines.
-    masks[kTopLeft] = Fill({Row(kNear, kNear, kLast), Column(kNear, kNear, kLast), kLowerRightAcross, kLowerRightDown});
-    masks[kTopRight] = Fill({Row(kNear, 0, kFar), Column(kFar, kNear, kLast), kLowerLeftAcross, kLowerLeftDown});
-    masks[kBottomLeft] = Fill({Row(kFar, kNear, kLast), Column(kNear, 0, kFar), kUpperRightAcross, kUpperRightDown});
-    masks[kBottomRight] = Fill({Row(kFar, 0, kFar), Column(kFar, 0, kFar), kUpperLeftAcross, kUpperLeftDown});
-    // Tees: the straight side is one unbroken stroke; the two arms opposite it turn away.
-    masks[kTopEdge] = Fill({Row(kNear, 0, kLast), kLowerLeftAcross, kLowerLeftDown, kLowerRightAcross, kLowerRightDown});
-    masks[kBottomEdge] = Fill({Row(kFar, 0, kLast), kUpperLeftAcross, kUpperLeftDown, kUpperRightAcross, kUpperRightDown});
-    masks[kLeftEdge] = Fill({Column(kNear, 0, kLast), kUpperRightAcross, kUpperRightDown, kLowerRightAcross, kLowerRightDown});
-    masks[kRightEdge] = Fill({Column(kFar, 0, kLast), kUpperLeftAcross, kUpperLeftDown, kLowerLeftAcross, kLowerLeftDown});
-    masks[kInterior] = Fill({kUpperLeftAcross, kUpperLeftDown, kUpperRightAcross, kUpperRightDown,
-                             kLowerLeftAcross, kLowerLeftDown, kLowerRightAcross, kLowerRightDown});
-    // The heavy cross spans the same rows and columns as a double pair, so the star point
-    // meets the double lines of its neighbours without a step.
-    masks[kStarPoint] = Fill({{0, kNear, kLast, kFar}, {kNear, 0, kFar, kLast}});
-    masks[kBlackStone] = Ring(0, 15);   // disc of radius 7.5
-    masks[kWhiteStone] = Ring(12, 15);  // ring from radius 6 to 7.5
-    return masks;
+int GlyphOf(char32_t c) {
+    switch (c) {
+        case U'\u2554': return kTopLeft;
+        case U'\u2557': return kTopRight;
+        case U'\u255A': return kBottomLeft;
+        case U'\u255D': return kBottomRight;
+        case U'\u2566': return kTopEdge;
+        case U'\u2569': return kBottomEdge;
+        case U'\u2560': return kLeftEdge;
+        case U'\u2563': return kRightEdge;
+        case U'\u256C': return kInterior;
+        case U'\u254B': return kStarPoint;
+        case U'\u25CF': return kBlackStone;
+        case U'\u25CB': return kWhiteStone;
+        default: return -1;
+    }
+}
+
+GlyphBox Across(Band rows, int from, int to) { return {from, rows.first, to, rows.last}; }
+GlyphBox Down(Band columns, int from, int to) { return {columns.first, from, columns.last, to}; }
+
+std::vector<GlyphBox> LineBoxes(Glyph glyph, const Lines& l) {
+    const int last = l.side - 1;
+    const Band n = l.near, f = l.far;
+    // The corner pieces a double-line glyph is made of: each runs from one edge to the stroke
+    // it turns on, including the corner, and leaves the gap channel empty.
+    const GlyphBox upperLeftAcross = Across(n, 0, n.last), upperLeftDown = Down(n, 0, n.last);
+    const GlyphBox upperRightAcross = Across(n, f.first, last), upperRightDown = Down(f, 0, n.last);
+    const GlyphBox lowerLeftAcross = Across(f, 0, n.last), lowerLeftDown = Down(n, f.first, last);
+    const GlyphBox lowerRightAcross = Across(f, f.first, last), lowerRightDown = Down(f, f.first, last);
+    switch (glyph) {
+        // Corners: an outer stroke round the corner where both outer lines meet, and an inner
+        // one round the corner of the two inner lines.
+        case kTopLeft: return {Across(n, n.first, last), Down(n, n.first, last), lowerRightAcross, lowerRightDown};
+        case kTopRight: return {Across(n, 0, f.last), Down(f, n.first, last), lowerLeftAcross, lowerLeftDown};
+        case kBottomLeft: return {Across(f, n.first, last), Down(n, 0, f.last), upperRightAcross, upperRightDown};
+        case kBottomRight: return {Across(f, 0, f.last), Down(f, 0, f.last), upperLeftAcross, upperLeftDown};
+        // Tees: the straight side is one unbroken stroke; the two arms opposite it turn away.
+        case kTopEdge: return {Across(n, 0, last), lowerLeftAcross, lowerLeftDown, lowerRightAcross, lowerRightDown};
+        case kBottomEdge: return {Across(f, 0, last), upperLeftAcross, upperLeftDown, upperRightAcross, upperRightDown};
+        case kLeftEdge: return {Down(n, 0, last), upperRightAcross, upperRightDown, lowerRightAcross, lowerRightDown};
+        case kRightEdge: return {Down(f, 0, last), upperLeftAcross, upperLeftDown, lowerLeftAcross, lowerLeftDown};
+        case kInterior:
+            return {upperLeftAcross, upperLeftDown, upperRightAcross, upperRightDown,
+                    lowerLeftAcross, lowerLeftDown, lowerRightAcross, lowerRightDown};
+        // The heavy cross spans the same rows and columns as a double pair, so the star point
+        // meets the double lines of its neighbours without a step.
+        case kStarPoint: return {{0, n.first, last, f.last}, {n.first, 0, f.last, last}};
+        default: return {};
+    }
+}
+
+GlyphMask Fill(const std::vector<GlyphBox>& boxes, int side) {
+    GlyphMask mask(side);
+    for (const GlyphBox& box : boxes) {
+        for (int y = std::max(box.top, 0); y <= std::min(box.bottom, side - 1); ++y) {
+            for (int x = std::max(box.left, 0); x <= std::min(box.right, side - 1); ++x) mask.At(x, y) = 255;
+        }
+    }
+    return mask;
+}
+
+// Coverage of each pixel by the ring of radii inner..outer (in 32nds of a 16-pixel cell's
+// side, so they grow with the cell) around the cell's centre, from a 16 x 16 supersample.
+// Sample coordinates are odd multiples of 1/32 pixel held as integers, so a pixel and its
+// mirror image see mirrored samples exactly: the disc and the ring come out symmetric about
+// both axes to the last bit, at every side.
+GlyphMask Ring(int side, long inner32nds, long outer32nds) {
+    constexpr int kSamples = 16;
+    constexpr long kScale = 2 * kSamples;  // units per pixel
+    // A radius of k/32 of a 16-pixel cell is k * side / 32 pixels of this cell: k * side units.
+    const long inner = inner32nds * side, outer = outer32nds * side;
+    const long centre = static_cast<long>(side) * kSamples;
+    GlyphMask mask(side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const long dx = x * kScale + 2 * sx + 1 - centre;
+                    const long dy = y * kScale + 2 * sy + 1 - centre;
+                    const long d2 = dx * dx + dy * dy;
+                    if (d2 >= inner * inner && d2 <= outer * outer) ++covered;
+                }
+            }
+            mask.At(x, y) = static_cast<uint8_t>((covered * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
+        }
+    }
+    return mask;
+}
+
+GlyphMask MakeMask(Glyph glyph, int side) {
+    // In a 16-pixel cell: a disc of radius 7.5, a ring from radius 6 to 7.5.
+    if (glyph == kBlackStone) return Ring(side, 0, 15);
+    if (glyph == kWhiteStone) return Ring(side, 12, 15);
+    return Fill(LineBoxes(glyph, LinesFor(side)), side);
 }
 
 }  // namespace
 
-const GlyphMask* BoardGlyphMask(char32_t c) {
-    static const std::array<GlyphMask, kGlyphCount> masks = BuildMasks();
-    switch (c) {
-        case U'\u2554': return &masks[kTopLeft];
-        case U'\u2557': return &masks[kTopRight];
-        case U'\u255A': return &masks[kBottomLeft];
-        case U'\u255D': return &masks[kBottomRight];
-        case U'\u2566': return &masks[kTopEdge];
-        case U'\u2569': return &masks[kBottomEdge];
-        case U'\u2560': return &masks[kLeftEdge];
-        case U'\u2563': return &masks[kRightEdge];
-        case U'\u256C': return &masks[kInterior];
-        case U'\u254B': return &masks[kStarPoint];
-        case U'\u25CF': return &masks[kBlackStone];
-        case U'\u25CB': return &masks[kWhiteStone];
-        default: return nullptr;
-    }
+int GlyphCellPixels(double devicePixelRatio) {
+    const double side = std::round(kGlyphCell * devicePixelRatio);
+    return side >= 1 && side < 4096 ? static_cast<int>(side) : kGlyphCell;
+}
+
+bool IsBoardGlyph(char32_t c) { return GlyphOf(c) >= 0; }
+
+const GlyphMask* BoardGlyphMask(char32_t c, int side) {
+    const int glyph = GlyphOf(c);
+    if (glyph < 0 || side < 1) return nullptr;
+    using Masks = std::array<std::unique_ptr<const GlyphMask>, kGlyphCount>;
+    // By side; a window meets one or two. Only the one GUI thread paints, so no lock.
+    static std::map<int, Masks> made;
+    std::unique_ptr<const GlyphMask>& mask = made[side][static_cast<std::size_t>(glyph)];
+    if (!mask) mask = std::make_unique<const GlyphMask>(MakeMask(static_cast<Glyph>(glyph), side));
+    return mask.get();
+}
+
+std::vector<GlyphBox> BoardGlyphBoxes(char32_t c, int side) {
+    const int glyph = GlyphOf(c);
+    if (glyph < 0 || side < 1) return {};
+    return LineBoxes(static_cast<Glyph>(glyph), LinesFor(side));
 }
 
 }  // namespace qorvel::ui

@@ -29,7 +29,7 @@ std::vector<Character> Characters(std::u16string_view caption) {
             c.length = 2;
             c.code = CombineSurrogates(unit, caption[at + 1]);
         }
-        c.boardGlyph = BoardGlyphMask(c.code) != nullptr;
+        c.boardGlyph = IsBoardGlyph(c.code);
         characters.push_back(c);
         at += c.length;
     }

@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 #include <QtTest>
 
 #include <functional>
@@ -44,6 +45,20 @@ const QString kWhiteToMove = QString::fromUtf8("目标位置（白方执子）")
 // The cell of board point (column, row) in window client coordinates.
 QRect CellOf(int column, int row) { return QRect(16 * column - 5, 16 * row - 8, 16, 16); }
 
+// The ratio of device pixels to window pixels that the tests run at (QT_SCALE_FACTOR).
+qreal Ratio() { return qApp->devicePixelRatio(); }
+
+// Where a grab of the window shows a cell: its 16 x 16 window pixels are 16r device pixels
+// from the device pixel nearest to its corner.
+QRect DeviceCell(QRect cell) {
+    const int side = GlyphCellPixels(Ratio());
+    return QRect(qRound(cell.x() * Ratio()), qRound(cell.y() * Ratio()), side, side);
+}
+QRect DeviceCellOf(int column, int row) { return DeviceCell(CellOf(column, row)); }
+
+// The glyph block of the board in device pixels.
+QRect DeviceBlock() { return DeviceCellOf(1, 1).united(DeviceCellOf(19, 19)); }
+
 // The window pixel in the middle of a point's press band.
 QPoint BandCentre(int column, int row) { return QPoint(16 * column + 1, 16 * row - 2); }
 
@@ -62,15 +77,17 @@ bool Near(const QColor& a, const QColor& b) {
 }
 
 // The first pixel of a cell that differs from the glyph drawn in black, as "x,y", or "".
-QString CellMismatch(const QImage& image, QRect cell, char32_t glyph) {
-    const GlyphMask* mask = BoardGlyphMask(glyph);
+// The cell is given in window pixels and checked in the device pixels of the grab.
+QString CellMismatch(const QImage& image, QRect logicalCell, char32_t glyph) {
+    const QRect cell = DeviceCell(logicalCell);
+    const GlyphMask* mask = BoardGlyphMask(glyph, cell.width());
     if (mask == nullptr) return QStringLiteral("no built-in glyph");
-    for (int y = 0; y < kGlyphCell; ++y) {
-        for (int x = 0; x < kGlyphCell; ++x) {
-            const QColor want = Blend(FaceColour(), Qt::black, (*mask)[static_cast<std::size_t>(y * kGlyphCell + x)]);
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            const QColor want = Blend(FaceColour(), Qt::black, mask->At(x, y));
             const QColor got = image.pixelColor(cell.x() + x, cell.y() + y);
             if (!Near(want, got)) {
-                return QStringLiteral("%1,%2 is %3, not %4")
+                return QStringLiteral("device pixel %1,%2 is %3, not %4")
                     .arg(cell.x() + x).arg(cell.y() + y).arg(got.name(), want.name());
             }
         }
@@ -588,6 +605,44 @@ private slots:
         QCOMPARE(PressesReported(), (std::vector<Reported>{{h, v, keys}}));
     }
 
+    // On a high-density screen the pointer sits on a device pixel, which Qt reports as a
+    // fraction of a window pixel. A press on any device pixel of a point's drawn glyph,
+    // short of the cell's last window pixel (which belongs to the next band), picks that
+    // point; the overlay reports the window pixel that holds the device pixel.
+    void pressOnDevicePixels_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        for (const auto& [column, row] : {std::pair{1, 1}, {2, 7}, {10, 10}, {18, 3}, {19, 19}}) {
+            QTest::addRow("(%d,%d)", column, row) << column << row;
+        }
+    }
+    void pressOnDevicePixels() {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        const std::vector<HandlerEntry> handlers = RecordingHandlers();
+        Open(handlers);
+        const QRect cell = DeviceCellOf(column, row);
+        // The glyph's device pixels that lie in the cell's first 15 window pixels each way.
+        const int inBand = qFloor((CellOf(column, row).x() + 15) * Ratio()) - cell.x();
+        const int inBandY = qFloor((CellOf(column, row).y() + 15) * Ratio()) - cell.y();
+        int time = QTest::lastMouseTimestamp + 1000;
+        for (const QPoint device : {cell.topLeft(), cell.center(), cell.topLeft() + QPoint(inBand - 1, inBandY - 1)}) {
+            PressesReported().clear();
+            const QPointF at(device.x() / Ratio(), device.y() / Ratio());
+            time += 1000;  // never a double-click
+            qt_handleMouseEvent(Handle(), at, Handle()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, time);
+            qt_handleMouseEvent(Handle(), at, Handle()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, time + 20);
+            QCOMPARE(PressesReported().size(), std::size_t{1});
+            const Reported press = PressesReported().front();
+            const QString where = QStringLiteral("device pixel %1,%2 reported %3,%4").arg(device.x()).arg(device.y()).arg(press.h).arg(press.v);
+            QVERIFY2(press.h == qFloor(at.x()) - 10 && press.v == qFloor(at.y()) - 7, qPrintable(where));
+            QVERIFY2(std::min(press.h / 16 + 1, 19) == column && std::min(press.v / 16 + 1, 19) == row, qPrintable(where));
+        }
+        QTest::lastMouseTimestamp = time + 1000;
+    }
+
     // The second press of a double-click runs nothing; the same two presses further apart in
     // time are two presses. The presses are 3 px apart, across a band edge.
     void doubleClickVersusTwoPresses_data() {
@@ -632,11 +687,12 @@ private slots:
                          qPrintable(QStringLiteral("cell (%1,%2): %3").arg(column).arg(row).arg(mismatch)));
             }
         }
-        // Lines run on from cell to cell: ink at a cell's edge meets ink across it, at most one
-        // pixel along (a heavy line meets a double one).
+        // Lines run on from cell to cell: ink at a cell's edge meets ink across it, at most half
+        // a gap along (a heavy line meets a double one), which is one stroke's width.
+        const int reach = std::max(1, qRound(Ratio()));
         const auto meets = [&](QPoint from, QPoint across, QPoint along) {
             if (!IsInk(image, from.x(), from.y())) return true;
-            for (const int shift : {-1, 0, 1}) {
+            for (int shift = -reach; shift <= reach; ++shift) {
                 const QPoint to = across + shift * along;
                 if (IsInk(image, to.x(), to.y())) return true;
             }
@@ -644,8 +700,8 @@ private slots:
         };
         for (int row = 1; row <= 19; ++row) {
             for (int column = 1; column <= 19; ++column) {
-                const QRect cell = CellOf(column, row);
-                for (int i = 0; i < kGlyphCell; ++i) {
+                const QRect cell = DeviceCellOf(column, row);
+                for (int i = 0; i < cell.width(); ++i) {
                     const QPoint right(cell.right(), cell.y() + i), nextRight(cell.right() + 1, cell.y() + i);
                     const QPoint bottom(cell.x() + i, cell.bottom()), nextBottom(cell.x() + i, cell.bottom() + 1);
                     const QPoint down(0, 1), sideways(1, 0);
@@ -660,12 +716,15 @@ private slots:
                 }
             }
         }
-        // Around the glyph block the label shows only its background.
-        for (const QRect strip : {QRect(7, 8, 4, 310), QRect(315, 8, 5, 310), QRect(7, 312, 313, 6)}) {
-            for (int y = strip.top(); y <= strip.bottom(); ++y) {
-                for (int x = strip.left(); x <= strip.right(); ++x) {
-                    QVERIFY2(Near(image.pixelColor(x, y), FaceColour()), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-                }
+        // Around the glyph block the label shows only its background: every device pixel of
+        // the label's window pixels 7-319 x 8-317 outside the block.
+        const QRect label(QPoint(qCeil(7 * Ratio()), qCeil(8 * Ratio())),
+                          QPoint(qFloor(320 * Ratio()) - 1, qFloor(318 * Ratio()) - 1));
+        const QRect block = DeviceBlock();
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                if (block.contains(x, y)) continue;
+                QVERIFY2(Near(image.pixelColor(x, y), FaceColour()), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
         }
     }
@@ -705,7 +764,7 @@ private slots:
         const int oneLine = inkRows();
         SetProperty(MainWindow, 按钮1, property::ButtonCaption,
                     Text("\xBF\xAA\xCA\xBC\xBF\xAA\xCA\xBC\xBF\xAA\xCA\xBC"));  // 开始开始开始
-        const int lineHeight = QFontMetrics(Widget(按钮1)->font()).height();
+        const int lineHeight = qRound(QFontMetrics(Widget(按钮1)->font()).height() * Ratio());
         QVERIFY2(oneLine < lineHeight, qPrintable(QString::number(oneLine)));
         QVERIFY2(inkRows() > lineHeight, qPrintable(QString::number(inkRows())));
     }
@@ -740,11 +799,11 @@ private slots:
         QCOMPARE(GroupCaption(), kBlackToMove);
         const QImage played = Grab();
         QVERIFY(CellMismatch(played, CellOf(16, 4), GlyphAt(16, 4)).isEmpty());
-        const QRect block(11, 8, 304, 304);
+        const QRect block = DeviceBlock();
         for (int y = block.top(); y <= block.bottom(); ++y) {
             for (int x = block.left(); x <= block.right(); ++x) {
-                const bool stone = CellOf(4, 4).contains(x, y) || CellOf(1, 1).contains(x, y) ||
-                                   CellOf(19, 19).contains(x, y);
+                const bool stone = DeviceCellOf(4, 4).contains(x, y) || DeviceCellOf(1, 1).contains(x, y) ||
+                                   DeviceCellOf(19, 19).contains(x, y);
                 if (!stone) QVERIFY2(played.pixel(x, y) == empty.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
         }

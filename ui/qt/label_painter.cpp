@@ -47,20 +47,23 @@ private:
 constexpr int32_t kLargestHeight = 16384;
 constexpr int32_t kHeaviestWeight = 1000;
 
-// A board glyph in one colour, made from its coverage mask. The masks are constant and a
-// window uses one or two colours, so the few images are kept rather than rebuilt per paint.
+// A board glyph in one colour, made from its coverage mask for the device pixels of a cell.
+// The image's device pixel ratio makes it 16 x 16 window pixels, so it is copied to the
+// screen pixel for pixel, never stretched. The masks are constant and a window uses one or
+// two colours at one ratio, so the few images are kept rather than rebuilt per paint.
 const QImage& GlyphImage(const GlyphMask& mask, QRgb colour) {
     static std::map<std::pair<const GlyphMask*, QRgb>, QImage> images;
     auto [entry, made] = images.try_emplace({&mask, colour});
     if (made) {
-        QImage image(kGlyphCell, kGlyphCell, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < kGlyphCell; ++y) {
+        const int side = mask.Side();
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < side; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < kGlyphCell; ++x) {
-                const int alpha = mask[static_cast<std::size_t>(y * kGlyphCell + x)];
-                line[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+            for (int x = 0; x < side; ++x) {
+                line[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), mask.At(x, y)));
             }
         }
+        image.setDevicePixelRatio(static_cast<qreal>(side) / kGlyphCell);
         entry->second = std::move(image);
     }
     return entry->second;
@@ -120,11 +123,12 @@ void PaintLabel(QPainter& painter, const ControlState& control, QSize clientSize
             LayOutLabel(GbkToUtf16(control.text), clientSize.width(), clientSize.height(),
                         record.label, measure);
         const QColor ink = ColourOf(record.textColour);
+        const int cellPixels = GlyphCellPixels(painter.device()->devicePixelRatioF());
         painter.setFont(font);
         painter.setPen(ink);
         for (const LabelRun& run : runs) {
             const GlyphMask* mask =
-                run.boardGlyph && !run.text.empty() ? BoardGlyphMask(run.text.front()) : nullptr;
+                run.boardGlyph && !run.text.empty() ? BoardGlyphMask(run.text.front(), cellPixels) : nullptr;
             if (mask != nullptr) {
                 painter.drawImage(QPoint(run.x, run.y), GlyphImage(*mask, ink.rgb()));
             } else {

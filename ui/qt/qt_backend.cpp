@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QtMath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -388,8 +389,13 @@ bool QtBackend::OnKeyPress(QKeyEvent* event) {
 
 bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return false;
-    const QPoint at = event->position().toPoint();
-    return model_->LeftButtonDown(index, at.x(), at.y(), KeysOf(event->modifiers())) == PointerDecision::Consume;
+    // On a scaled screen the pointer is a fraction of a window pixel, which Qt rounds away
+    // when it hands the press to a child widget. Taken from the position in the window, the
+    // pixel that holds the pointer's device pixel is the one it is over, not the nearest.
+    const QWidget* widget = ControlWidget(index);
+    const QPointF at = event->scenePosition() - QPointF(widget->mapTo(window_.get(), QPoint(0, 0)));
+    return model_->LeftButtonDown(index, qFloor(at.x()), qFloor(at.y()), KeysOf(event->modifiers())) ==
+           PointerDecision::Consume;
 }
 
 void QtBackend::MoveFocus(bool forward) {

@@ -67,7 +67,7 @@ private:
     int lineHeight_ = 0;
 };
 
-// One 16 x 16 premultiplied BGRA cell, reused for every board glyph of a paint.
+// One 16 x 16 premultiplied BGRA cell, reused for every stone of a paint.
 class GlyphCell {
 public:
     explicit GlyphCell(HDC target) {
@@ -99,8 +99,9 @@ public:
         if (pixels_ == nullptr || dc_ == nullptr) return;
         GdiFlush();
         const uint32_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
-        for (std::size_t i = 0; i < mask.size(); ++i) {
-            const uint32_t a = mask[i];
+        const std::vector<uint8_t>& coverage = mask.Coverage();
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+            const uint32_t a = coverage[i];
             pixels_[i] = (a << 24) | ((red * a / 255) << 16) | ((green * a / 255) << 8) | (blue * a / 255);
         }
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -152,15 +153,25 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
         const std::vector<LabelRun> runs =
             LayOutLabel(Utf16(caption), client.right, client.bottom, record->label, measure);
         GlyphCell cell(dc);
+        HBRUSH ink = CreateSolidBrush(colour);
         for (const LabelRun& run : runs) {
-            const GlyphMask* mask = run.boardGlyph && !run.text.empty() ? BoardGlyphMask(run.text[0]) : nullptr;
-            if (mask != nullptr) {
-                cell.Draw(dc, run.x, run.y, *mask, colour);
+            const char32_t glyph = run.boardGlyph && !run.text.empty() ? run.text[0] : U'\0';
+            const std::vector<GlyphBox> boxes = BoardGlyphBoxes(glyph);
+            if (!boxes.empty()) {
+                // Line glyphs as GDI rectangles: with GDI scaling on a high-density display
+                // the system draws these for the device pixels, where a bitmap is stretched.
+                for (const GlyphBox& box : boxes) {
+                    const RECT fill{run.x + box.left, run.y + box.top, run.x + box.right + 1, run.y + box.bottom + 1};
+                    FillRect(dc, &fill, ink);
+                }
+            } else if (const GlyphMask* mask = BoardGlyphMask(glyph); mask != nullptr) {
+                cell.Draw(dc, run.x, run.y, *mask, colour);  // the stones need their soft edges
             } else {
                 const std::wstring text = WideOf(run.text);
                 TextOutW(dc, run.x, run.y, text.data(), static_cast<int>(text.size()));
             }
         }
+        DeleteObject(ink);
         RestoreDC(dc, saved);  // the font is deselected before it is released
         ReleaseControlFont(font);
         return;

@@ -1,4 +1,5 @@
-// The text and number primitives and the board text on arbitrary bytes, positions and counts.
+// The text and number primitives, the board text and the edit-box rules on arbitrary bytes,
+// positions and counts.
 //
 // Every primitive must accept any input without a crash or undefined behaviour (the sanitizers
 // see to that), and keep the properties below; a violated property aborts the run.
@@ -20,6 +21,8 @@
 #include "board/board_text.h"
 #include "board/handlers.h"
 #include "board/text.h"
+#include "ui/codepage.h"
+#include "ui/edit_rules.h"
 
 namespace {
 
@@ -289,6 +292,55 @@ void CheckBoard(FuzzedDataProvider& in) {
 
 }  // namespace
 
+// The edit-box rules on any settings, kept bytes and text: a paste's part is its start up to
+// a NUL or (single-line) a line break; what fits is whole characters within the limit and as
+// many as fit; the UTF-16 cut a backend inserts never takes more GBK bytes than fit.
+void CheckEditRules(FuzzedDataProvider& in) {
+    qorvel::ui::EditSettings edit;
+    edit.maxBytes = in.ConsumeIntegralInRange<int>(-1, 4);
+    edit.digitsOnly = in.ConsumeBool();
+    edit.singleLine = in.ConsumeBool();
+    const auto kept = in.ConsumeIntegralInRange<std::size_t>(0, 5);
+    const std::string text = in.ConsumeRandomLengthString(12);
+
+    const std::string_view part = qorvel::ui::PastedPart(edit, text);
+    Require(std::string_view(text).starts_with(part), "a paste's part is its start");
+    if (part.size() < text.size()) {
+        const char end = text[part.size()];
+        Require(end == '\0' || (edit.singleLine && (end == '\r' || end == '\n')),
+                "a paste ends only at a NUL or, in a single-line box, a line break");
+    }
+
+    const std::size_t fits = qorvel::ui::BytesThatFit(edit, kept, part);
+    std::size_t whole = 0;
+    while (whole < fits) whole += qorvel::ui::GbkCharacterLength(part, whole);
+    Require(whole == fits, "what fits is whole characters");
+    if (edit.maxBytes <= 0) {
+        Require(fits == part.size(), "without a limit everything fits");
+    } else {
+        const auto limit = static_cast<std::size_t>(edit.maxBytes);
+        Require(fits == 0 || kept + fits <= limit, "what fits keeps within the limit");
+        if (fits < part.size()) {
+            Require(kept + fits + qorvel::ui::GbkCharacterLength(part, fits) > limit,
+                    "as many characters fit as the limit leaves room for");
+        }
+    }
+
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view character = std::string_view(text).substr(at, qorvel::ui::GbkCharacterLength(text, at));
+        at += character.size();
+        const bool digit = character.size() == 1 &&
+                           ((character[0] >= '0' && character[0] <= '9') || character[0] == '-');
+        Require(qorvel::ui::MayType(edit, character) == (!edit.digitsOnly || digit),
+                "a digits-only box takes digits and '-' alone, any other box every character");
+    }
+
+    const std::u16string wide = qorvel::ui::GbkToUtf16(text);
+    const std::u16string_view prefix = qorvel::ui::Utf16Prefix(wide, fits);
+    Require(wide.starts_with(prefix), "the UTF-16 cut is a start of the text");
+    Require(qorvel::ui::Utf16ToGbk(prefix).size() <= fits, "the UTF-16 cut takes no more bytes than fit");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const std::string a = in.ConsumeRandomLengthString(64);
@@ -301,6 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckIntegerRoundTrip(in);
     CheckRounding(in);
     CheckBoard(in);
+    CheckEditRules(in);
     CheckFoldAndParse(in.ConsumeRemainingBytesAsString());
     return 0;
 }

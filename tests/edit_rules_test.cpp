@@ -103,6 +103,7 @@ TEST(EditRules, Utf16PrefixKeepsTheUsersOwnCharacters) {
         {"characterGbkLacksIsOneByte", u"\U0001F600\U0001F600\U0001F600", 2, u"\U0001F600\U0001F600"},
         {"none", u"12", 0, u""},
         {"allOfIt", u"12", 9, u"12"},
+        {"doubleByteNotSplit", u"1中", 2, u"1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ui::Utf16Prefix(c.text, c.gbkBytes), c.prefix) << c.name;

@@ -32,10 +32,11 @@ std::string_view PastedPart(const EditSettings& edit, std::string_view gbk) {
 std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t gbkBytes) {
     std::size_t units = 0;
     std::size_t bytes = 0;
-    while (units < text.size() && bytes < gbkBytes) {
+    while (units < text.size()) {
         const std::size_t length =
             IsHighSurrogate(text[units]) && units + 1 < text.size() && IsLowSurrogate(text[units + 1]) ? 2 : 1;
         bytes += Utf16ToGbk(text.substr(units, length)).size();
+        if (bytes > gbkBytes) break;
         units += length;
     }
     return text.substr(0, units);

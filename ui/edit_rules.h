@@ -39,9 +39,9 @@ std::size_t BytesThatFit(const EditSettings& edit, std::size_t keptBytes, std::s
 // the first line.
 std::string_view PastedPart(const EditSettings& edit, std::string_view gbk);
 
-// The start of a UTF-16 text (as a window system holds it) whose GBK form is the first
-// `gbkBytes` bytes of the whole text's GBK form, so a backend inserts the user's own
-// characters where a rule cut their GBK bytes. A character GBK lacks counts as its one "?".
+// The longest start of a UTF-16 text (as a window system holds it) whose GBK form takes no
+// more than `gbkBytes` bytes, so a backend inserts the user's own characters where a rule cut
+// their GBK bytes. A character GBK lacks counts as its one "?".
 std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t gbkBytes);
 
 }  // namespace qorvel::ui

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "qorvel_version.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -128,10 +130,12 @@ void CheckVersion(const std::wstring& path) {
   VS_FIXEDFILEINFO fixed{};
   if (VerQueryValueW(block.data(), L"\\", &value, &length) && length >= sizeof fixed)
     std::memcpy(&fixed, value, sizeof fixed);
-  Report(fixed.dwSignature == 0xFEEF04BD && fixed.dwFileVersionMS == 0x00010001 &&
-             fixed.dwFileVersionLS == 0 && fixed.dwProductVersionMS == 0x00010001 &&
-             fixed.dwProductVersionLS == 0,
-         "file and product version 1.1.0.0");
+  constexpr DWORD kHigh = (QORVEL_VERSION_MAJOR << 16) | QORVEL_VERSION_MINOR;
+  constexpr DWORD kLow = QORVEL_VERSION_PATCH << 16;
+  Report(fixed.dwSignature == 0xFEEF04BD && fixed.dwFileVersionMS == kHigh &&
+             fixed.dwFileVersionLS == kLow && fixed.dwProductVersionMS == kHigh &&
+             fixed.dwProductVersionLS == kLow,
+         "file and product version " QORVEL_VERSION_QUAD_TEXT);
 
   DWORD translation = 0;
   if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length) &&
@@ -147,8 +151,8 @@ void CheckVersion(const std::wstring& path) {
   const Expected strings[] = {
       {L"ProductName", L"Qorvel"},
       {L"CompanyName", L"Velmar\u6280\u672F\u7EC4"},  // Velmar技术组
-      {L"FileVersion", L"1.1.0.0"},
-      {L"ProductVersion", L"1.1.0.0"},
+      {L"FileVersion", L"" QORVEL_VERSION_QUAD_TEXT},
+      {L"ProductVersion", L"" QORVEL_VERSION_QUAD_TEXT},
   };
   for (const Expected& want : strings) {
     const std::wstring key = std::wstring(L"\\StringFileInfo\\080404B0\\") + want.name;

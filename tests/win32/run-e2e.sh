@@ -4,10 +4,15 @@
 # each in a fresh Wine prefix inside the build folder. Prints the driver's failures, the time
 # taken and the size of the .exe, and closes with "N passed, N failed"; exits non-zero on any
 # failure. Run after `cmake --build --preset windows`.
-#   tests/win32/run-e2e.sh [build folder, default build/windows]
+#   tests/win32/run-e2e.sh [build folder [program [installer]]]
+# The build folder (default build/windows) holds the driver; the program driven is its
+# qorvel.exe unless another is given (the release zip's). With an installer, it is tested
+# too, in a prefix of its own (tests/win32/installer-test.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build/windows}" && pwd)"
+program="$(realpath "${2:-$build/qorvel.exe}")"
+installer="${3:+$(realpath "$3")}"
 work="$build/e2e"
 started=$(date +%s)
 
@@ -16,7 +21,8 @@ fail() { printf 'run-e2e: %s\n' "$*" >&2; exit 1; }
 for tool in wine wineserver wineboot Xvfb; do
   command -v "$tool" >/dev/null || fail "$tool is missing: apt-get install wine wine64 xvfb"
 done
-[ -f "$build/qorvel.exe" ] || fail "no $build/qorvel.exe: run cmake --preset windows && cmake --build --preset windows"
+[ -f "$program" ] || fail "no $program: run cmake --preset windows && cmake --build --preset windows"
+[ -z "$installer" ] || [ -f "$installer" ] || fail "no installer $installer: run scripts/release"
 [ -f "$build/qorvel_e2e.exe" ] || fail "no $build/qorvel_e2e.exe: the windows preset builds it with the tests on"
 
 # Wine takes the system code page from the Unix locale; zh_CN must exist for code page 936.
@@ -80,6 +86,21 @@ export DISPLAY=":$(cat "$work/display")"
 
 passed=0
 failed=0
+# Shows a log's failures and adds its closing "N passed, N failed" to the totals.
+tally() {
+  local log="$1" what="$2" summary
+  grep -v ' passed, .* failed$' "$log" || true
+  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
+  if [ -z "$summary" ]; then
+    printf '%s ended without a result (see %s)\n' "$what" "$log"
+    failed=$((failed + 1))
+    return
+  fi
+  printf '%s\n' "$summary"
+  passed=$((passed + ${summary%% passed*}))
+  local f="${summary#*, }"
+  failed=$((failed + ${f%% failed}))
+}
 run() {
   local codepage="$1" locale="$2" prefix="$work/prefix-$1"
   cp -a "$work/prefix-base" "$prefix"
@@ -88,21 +109,10 @@ run() {
   local captures
   captures="$(WINEPREFIX="$prefix" winepath -w "$work/captures")"
   local log="$work/driver-$codepage.log"
-  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL="$locale" wine qorvel_e2e.exe qorvel.exe "$captures" "$codepage" ) \
+  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL="$locale" wine qorvel_e2e.exe "$(winepath -w "$program")" "$captures" "$codepage" ) \
     2>&1 | tr -d '\r' >"$log" || true
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  grep -v ' passed, .* failed$' "$log" || true
-  local summary
-  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
-  if [ -z "$summary" ]; then
-    printf 'the driver ended without a result (see %s)\n' "$log"
-    failed=$((failed + 1))
-    return
-  fi
-  printf '%s\n' "$summary"
-  passed=$((passed + ${summary%% passed*}))
-  local f="${summary#*, }"
-  failed=$((failed + ${f%% failed}))
+  tally "$log" "the driver"
 }
 run 936 zh_CN.UTF-8
 run 1252 C.UTF-8
@@ -113,7 +123,7 @@ checker="$build/resources/qorvel_resource_check.exe"
 if [ -f "$checker" ]; then
   printf '== resources\n'
   log="$work/resources.log"
-  ( cd "$build" && WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" qorvel.exe;
+  ( cd "$build" && WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" "$(winepath -w "$program")";
       WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" ) 2>&1 | tr -d '\r' >"$log" || true
   WINEPREFIX="$work/prefix-936" wineserver -k 2>/dev/null || true
   grep '^FAIL' "$log" || true
@@ -125,6 +135,18 @@ if [ -f "$checker" ]; then
   failed=$((failed + bad))
 fi
 
+if [ -n "$installer" ]; then
+  printf '== installer %s\n' "$(basename "$installer")"
+  prefix="$work/prefix-installer"
+  cp -a "$work/prefix-base" "$prefix"
+  prefixes+=("$prefix")
+  log="$work/installer.log"
+  WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 "$root/tests/win32/installer-test.sh" \
+    "$installer" "$build/qorvel_start_check.exe" "$program" >"$log" 2>&1 || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  tally "$log" "the installer test"
+fi
+
 if command -v convert >/dev/null; then
   for bmp in "$work"/captures/*.bmp; do
     [ -e "$bmp" ] || continue
@@ -134,7 +156,7 @@ fi
 if compgen -G "$work/captures/*" >/dev/null; then printf 'captures: %s\n' "$work/captures"; fi
 
 # Statically linked, it must still stay under 1 MiB.
-size=$(stat -c %s "$build/qorvel.exe")
+size=$(stat -c %s "$program")
 if [ "$size" -lt 1048576 ]; then
   passed=$((passed + 1))
 else

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it, on this machine: Debian's checkers accept it, apt
+# installs it with its dependencies, `qorvel` from the PATH opens its window on a virtual
+# display and Esc ends it with exit code 0, and a purge removes every file it installed.
+# Installs and purges the package qorvel here: not for a machine where it is installed for use.
+#   tests/linux/deb-test.sh dist/qorvel_<version>-1_amd64.deb
+set -uo pipefail
+deb=$(realpath "$1")
+passed=0
+failed=0
+expect() {  # expect <what> <command...>
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    printf 'FAIL [deb] %s\n' "$what"
+    failed=$((failed + 1))
+  fi
+}
+fail() { printf 'deb-test: %s\n' "$*" >&2; exit 1; }
+# Runs a command, showing what it printed only when it fails.
+quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log"; return 1; }; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
+for tool in xvfb-run xdotool lintian appstreamcli; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
+done
+if dpkg-query -W -f='${Status}' qorvel 2>/dev/null | grep -q 'ok installed'; then
+  fail "the package qorvel is already installed here; this test installs and purges it: apt-get purge qorvel first"
+fi
+
+# lintian prints its warnings; only an error fails.
+expect "lintian reports no error" quiet lintian --fail-on error "$deb"
+ar p "$deb" data.tar.xz 2>/dev/null | tar -xJf - -C "$work" ./usr/share/metainfo 2>/dev/null ||
+  ar p "$deb" data.tar.gz | tar -xzf - -C "$work" ./usr/share/metainfo
+expect "appstreamcli accepts the metainfo" quiet appstreamcli validate --no-net "$work"/usr/share/metainfo/*.xml
+
+expect "apt installs the package with its dependencies" quiet "${apt[@]}" install "$deb"
+expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel
+dpkg-query -L qorvel >"$work/files"
+expect "the program is stripped" sh -c '! file -L /usr/bin/qorvel | grep -q "not stripped"'
+while read -r desktop; do
+  expect "the desktop entry $desktop is valid" desktop-file-validate "$desktop"
+done < <(grep '^/usr/share/applications/.*\.desktop$' "$work/files")
+
+# The window, from the PATH, in a fresh virtual display.
+cat >"$work/session" <<'EOF'
+#!/usr/bin/env bash
+qorvel &
+program=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Qorvel V1\.10 - Velmar技术组$' | head -n 1)
+[ -n "$window" ] || { echo "no window"; kill "$program"; exit 3; }
+xdotool windowfocus --sync "$window" key Escape
+( sleep 10; kill "$program" 2>/dev/null ) &
+wait "$program"
+EOF
+chmod +x "$work/session"
+(cd "$work" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb quiet xvfb-run -a -s '-screen 0 1024x768x24' ./session)
+expect "qorvel opens its window and exits with 0 on Esc" test $? -eq 0
+
+expect "apt purges the package" quiet "${apt[@]}" purge qorvel
+left=()
+while read -r path; do
+  if [ -d "$path" ]; then
+    # Folders shared with other packages stay; an empty one was the package's alone.
+    [ -z "$(ls -A "$path")" ] && left+=("$path")
+  elif [ -e "$path" ] || [ -L "$path" ]; then
+    left+=("$path")
+  fi
+done <"$work/files"
+expect "the purge leaves none of its files (${left[*]:-})" test ${#left[@]} -eq 0
+expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'
+
+printf '%d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the release of the work tree into dist/ (what the package and installer tests then
+# use), makes it again from a copy in another folder some seconds later, and checks that the
+# two give the same bytes. Also checks that scripts/release refuses a work tree with
+# uncommitted changes.
+#   tests/release-test.sh
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+fail() { printf 'release-test: %s\n' "$*" >&2; exit 1; }
+
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || fail "not a git work tree"
+export SOURCE_DATE_EPOCH QORVEL_RELEASE_WORK_TREE=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+scripts/release || fail "scripts/release failed"
+
+# The copy holds the work tree's files as they are, committed or not, without build/ or dist/.
+mkdir -p "$work/copy"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+  xargs -0 cp --parents -t "$work/copy" || fail "could not copy the work tree"
+(cd "$work/copy" && scripts/release >"$work/second.log" 2>&1) || { cat "$work/second.log"; fail "the second release failed"; }
+if diff -u dist/SHA256SUMS "$work/copy/dist/SHA256SUMS"; then
+  printf 'release-test: the second build in another folder gave the same bytes\n'
+else
+  fail "the two builds differ (above)"
+fi
+
+# A release from a work tree with a change that is not committed stops before building.
+git clone -q "$root" "$work/dirty" || fail "could not clone the work tree"
+echo "# uncommitted" >>"$work/dirty/README.md"
+if (cd "$work/dirty" && env -u QORVEL_RELEASE_WORK_TREE scripts/release >"$work/dirty.log" 2>&1); then
+  fail "scripts/release built a work tree with uncommitted changes"
+fi
+grep -q 'uncommitted changes' "$work/dirty.log" || { cat "$work/dirty.log"; fail "scripts/release did not say why it stopped"; }
+[ ! -e "$work/dirty/dist" ] || fail "scripts/release left a dist/ behind after refusing"
+printf 'release-test: a work tree with uncommitted changes is refused\n'

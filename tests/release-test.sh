@@ -28,6 +28,28 @@ else
   fail "the two builds differ (above)"
 fi
 
+# The installer carries the program's icon, image for image, and a version resource of the
+# project version.
+setup=$(echo dist/qorvel-*-windows-x64-setup.exe)
+version=${setup#dist/qorvel-}
+version=${version%-windows-x64-setup.exe}
+mkdir -p "$work/icon-setup" "$work/icon-program"
+wrestool -x -t 14 "$setup" >"$work/setup.ico" || fail "the installer has no icon"
+icotool -x -o "$work/icon-setup" "$work/setup.ico" && icotool -x -o "$work/icon-program" resources/icon/qorvel.ico ||
+  fail "could not read the icons"
+diff <(cd "$work/icon-setup" && sha256sum -- * | sed 's/ [^_]*_/ /') \
+     <(cd "$work/icon-program" && sha256sum -- * | sed 's/ [^_]*_/ /') >/dev/null ||
+  fail "the installer's icon is not the program's"
+for language in 1033 2052; do
+  # The strings as words: keys and values are UTF-16, between lengths and padding.
+  strings=$(wrestool -x --raw -t 16 --language=$language "$setup" | iconv -c -f UTF-16LE -t UTF-8 |
+            tr -c '[:alnum:].\n技术组' ' ' | tr -s ' ' | tr -d '\n')
+  for pair in "ProductVersion $version.0" "FileVersion $version.0" "ProductName Qorvel" "CompanyName Velmar技术组"; do
+    grep -q " $pair " <<<"$strings " || fail "the installer's version resource ($language) lacks $pair"
+  done
+done
+printf 'release-test: the installer carries the program'"'"'s icon and version %s\n' "$version"
+
 # A release from a work tree with a change that is not committed stops before building.
 git clone -q "$root" "$work/dirty" || fail "could not clone the work tree"
 echo "# uncommitted" >>"$work/dirty/README.md"

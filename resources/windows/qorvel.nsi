@@ -13,6 +13,8 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 ; Installed files get the time of the install: the installer keeps no time of its own.
 SetDateSave off
+; A file that cannot be written stops the install (silently too) instead of being skipped.
+AllowSkipFiles off
 ManifestDPIAware true
 RequestExecutionLevel user
 
@@ -34,6 +36,7 @@ ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
 Var AllUsers   ; 1 when installing (or uninstalling) for all users
+Var Writing    ; 1 once this install has begun to write files
 Var ModeCurrent
 Var ModeAll
 
@@ -199,6 +202,7 @@ FunctionEnd
 
 Section "Qorvel"
   !insertmacro WaitUntilNotRunning
+  StrCpy $Writing 1
   SetOutPath "$INSTDIR"
   ; An error writing a file stops the install; the uninstaller is written last, so a stopped
   ; install is never registered as a finished one.
@@ -227,6 +231,19 @@ Section "Qorvel"
   IntFmt $1 "0x%08X" $1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
+
+; A first install that stops part way takes away what it wrote; over an earlier install the
+; earlier uninstaller and entry stay, and remove everything.
+Function .onInstFailed
+  ${If} $Writing == 1
+  ${AndIfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$INSTDIR\qorvel.exe"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\README.txt"
+    RMDir "$INSTDIR"
+  ${EndIf}
+FunctionEnd
 
 Function un.onInit
   StrCpy $AllUsers 0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, in a fresh Wine prefix: a silent install for the
-# current user, its files, shortcut and uninstall entry; the installed program started; an
-# install refused while the program runs; an install over an install; a silent uninstall that
+# current user, its files, shortcut and uninstall entry; an install that cannot write a file
+# and leaves nothing; the installed program started; an install refused while the program runs; an install over an install; a silent uninstall that
 # leaves nothing behind; and the same for all users. Prints one line per failed check and
 # closes with "N passed, N failed".
 #   installer-test.sh <setup.exe> <qorvel_start_check.exe> <the zip's qorvel.exe>
@@ -85,6 +85,14 @@ check_removed() {
 folder="$(unix_of '%LOCALAPPDATA%')/Programs/Qorvel"
 shortcut="$(unix_of '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/Qorvel.lnk"
 key='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvel'
+# An install that cannot write one of its files fails and takes away what it wrote.
+mkdir -p "$folder/README.txt/in the way"
+expect "an install that cannot write a file fails" test "$(install; echo $?)" -ne 0
+expect "... and leaves no program" test ! -e "$folder/qorvel.exe"
+expect "... no shortcut" test ! -e "$shortcut"
+expect "... and no uninstall entry" test -z "$(key_text "$key")"
+rm -rf "$folder"
+
 expect "current user: the silent install succeeds" install
 check_installed "current user" "$folder" "$shortcut" "$key"
 count_result "$(start_check run "$(win "$folder/qorvel.exe")" "$(win "$shortcut")")"

@@ -87,7 +87,16 @@ TEST(Runtime, MessageBoxStyleCaptionAndResult) {
         backend.answer = c.answer;
         ui::StartServices(&backend, board::Handlers());
         ui::LoadWindow(MainWindow);
+        backend.calls.clear();
         EXPECT_EQ(ShowMessageBox("m", c.style, c.caption), c.result) << c.name;
+        const std::vector<std::string> shown{"Box m " + std::to_string(c.shownStyle) + " " + c.shownCaption};
+        EXPECT_EQ(backend.calls, shown) << c.name;
+        // A real window keeps no record of its boxes: only a headless run has nobody to look.
+        EXPECT_TRUE(ui::ShownMessageBoxes().empty()) << c.name;
+        ui::StopServices();
+        ui::StartServices(nullptr, board::Handlers());
+        ui::LoadWindow(MainWindow);
+        EXPECT_EQ(ShowMessageBox("m", c.style, c.caption), 0) << c.name;
         ASSERT_EQ(ui::ShownMessageBoxes().size(), 1u) << c.name;
         EXPECT_EQ(ui::ShownMessageBoxes()[0], (ui::ShownMessageBox{"m", c.shownStyle, c.shownCaption}))
             << c.name;

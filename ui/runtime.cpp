@@ -143,11 +143,15 @@ void ReleaseText(Text& text) noexcept { text.reset(); }
 int32_t ShowMessageBox(std::string_view message, int32_t boxStyle,
                        std::optional<std::string_view> caption) {
     ui::Services& services = ui::State();
-    ui::ShownMessageBox box{std::string(message), ui::ShownStyle(boxStyle),
-                            std::string(caption.value_or(ui::kDefaultCaption))};
-    services.shown.push_back(box);
-    if (services.backend == nullptr) return ui::MessageBoxResult(ui::MessageBoxButton::Ok);
-    return ui::MessageBoxResult(services.backend->ShowMessageBox(box.message, box.style, box.caption));
+    const int32_t shownStyle = ui::ShownStyle(boxStyle);
+    const std::string_view shownCaption = caption.value_or(ui::kDefaultCaption);
+    if (services.backend != nullptr) {
+        return ui::MessageBoxResult(services.backend->ShowMessageBox(message, shownStyle, shownCaption));
+    }
+    // Headless there is nobody to answer, so the box is kept for the tests to read. A real
+    // window keeps nothing of a box once it is closed.
+    services.shown.push_back({std::string(message), shownStyle, std::string(shownCaption)});
+    return ui::MessageBoxResult(ui::MessageBoxButton::Ok);
 }
 
 }  // namespace qorvel

@@ -53,7 +53,8 @@ bool WindowLoaded();
 // The model of the loaded window. Only valid between StartServices and StopServices.
 ControlModel& Model();
 
-// Message boxes shown so far (headless runs record every one).
+// Message boxes shown so far by a headless run, which answers each with OK. With a backend
+// nothing is recorded: the list stays empty.
 const std::vector<ShownMessageBox>& ShownMessageBoxes();
 void ClearShownMessageBoxes();
 

@@ -13,6 +13,7 @@
 
 class QApplication;
 class QKeyEvent;
+class QMessageBox;
 class QMouseEvent;
 class QWidget;
 
@@ -54,6 +55,7 @@ private:
     ControlModel* model_ = nullptr;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};
+    std::unique_ptr<QMessageBox> messageBox_;  // made at the first message, kept for the next
 };
 
 }  // namespace qorvel::ui::qt

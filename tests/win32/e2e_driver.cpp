@@ -562,6 +562,9 @@ void TypeInto(Session& s, int box, const std::wstring& text) {
     WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 3000);
     PressKey(VK_END);
     for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
+    // Emptied first: a box that already held the text would otherwise pass the wait below
+    // before the keys were even read.
+    WaitText(s, box, L"", "emptied " + Name(box) + " to type into it");
     TypeText(text);
     WaitText(s, box, text, "typed " + Quoted(text) + " into " + Name(box));
 }
@@ -866,6 +869,28 @@ void DoubleClickVersusSlowPresses(Session& s) {
     s.report_.ExpectText(L"2", s.Text(kBoxX), "two slow presses: the second picks column 2");
 }
 
+// The window can be told it is active again while a click is under way: Wine does so when the
+// window system's focus event for the window arrives late, after a message box has closed.
+// The click must still count: the focus stays on the button being clicked.
+void ClickThroughLateActivation(Session& s, std::wstring& board) {
+    TypeInto(s, kBoxX, L"2");
+    TypeInto(s, kBoxY, L"3");
+    ClickExpectingMessage(s, kRemove, kNoStone);  // the focus comes back to 提子 after the box
+    RECT place{};
+    GetWindowRect(s.At(kPlace), &place);
+    ButtonDownAt({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    const bool pressed = WaitUntil([&] { return FocusOf(s.Thread()) == s.At(kPlace); }, 3000);
+    s.report_.Expect(pressed, "a press on 落子 gives it the focus", "focus elsewhere");
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(s.Window(), WM_ACTIVATE, WA_ACTIVE, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    ButtonUp();
+    board[PointIndex(2, 3)] = kBlackStone;
+    WaitUntil([&] { return s.Text(kBoard) == board; });
+    s.report_.Expect(s.Text(kBoard) == board, "a click on 落子 counts though the window was activated during it",
+                     "board " + Quoted(s.Text(kBoard).substr(0, 100)));
+    s.report_.Expect(FocusOf(s.Thread()) == s.At(kPlace), "the focus stays on the clicked button", "moved");
+}
+
 void StopAndReset(Session& s, std::wstring& board) {
     Click(s, kStartStop);
     WaitText(s, kStartStop, kStart, "按钮1 reads 开始 after stopping");
@@ -918,6 +943,7 @@ void MainSession(Report& report, const std::wstring& program) {
     PlayByTyping(s, board);
     PlayByClicking(s, board);
     DoubleClickVersusSlowPresses(s);
+    ClickThroughLateActivation(s, board);
     StopAndReset(s, board);
     CheckEscape(s);
 }

@@ -208,6 +208,13 @@ void ClickAt(POINT screen) {
     Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
 }
 
+void ButtonDownAt(POINT screen) {
+    MoveTo(screen);
+    Send({MouseInput(MOUSEEVENTF_LEFTDOWN)});
+}
+
+void ButtonUp() { Send({MouseInput(MOUSEEVENTF_LEFTUP)}); }
+
 void ClickCentreOf(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

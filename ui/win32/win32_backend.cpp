@@ -486,13 +486,19 @@ bool Win32Backend::OnEraseBackground(HDC dc) {
     return true;
 }
 
-// The focus leaves with the window and comes back to the same control, as in a dialog.
+// The focus leaves with the window and comes back to the same control, as in a dialog. An
+// activation that finds the focus already on a control leaves it there: Wine can report the
+// window active a second time, late, after a message box has closed, and by then a click may
+// have put the focus on a button it is pressing. Taking the focus away from that button
+// would cancel the click.
 void Win32Backend::OnActivate(WPARAM wParam) {
+    HWND focus = GetFocus();
+    const bool focusInside = focus != nullptr && IsChild(window_, focus);
     if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+        if (focusInside) lastFocus_ = focus;
         return;
     }
+    if (focusInside) return;
     if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) && IsChild(window_, lastFocus_)) {
         SetFocus(lastFocus_);
     } else if (model_ != nullptr) {

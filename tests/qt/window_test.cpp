@@ -4,6 +4,9 @@
 // lands, as they do for a user.
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStyleOptionButton>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -26,6 +29,8 @@
 #include "board/handlers.h"
 #include "ui/codepage.h"
 #include "ui/glyphs.h"
+#include "ui/label_layout.h"
+#include "ui/qt/label_painter.h"
 #include "ui/platform_backend.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/runtime.h"
@@ -202,6 +207,80 @@ private:
         });
         poll->start(0);
         return seen;
+    }
+
+    // The first text that does not fit its control, as "name: what", or "".
+    QString TextsFit() const {
+        class Measure final : public TextMeasure {
+        public:
+            explicit Measure(const QFont& font) : metrics_(font) {}
+            int LineHeight() const override { return metrics_.ascent() + metrics_.descent(); }
+            int Width(std::u16string_view text) const override {
+                return metrics_.horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            }
+
+        private:
+            QFontMetrics metrics_;
+        };
+        for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+            const ControlState& control = Model().Control(index);
+            const ControlRecord& record = *control.record;
+            QWidget* widget = qt_->ControlWidget(index);
+            const QString name = widget->objectName();
+            const QString caption = QString::fromUtf16(GbkToUtf16(control.text).c_str());
+            const QFontMetrics metrics(widget->font());
+            if (caption.isEmpty()) continue;
+            switch (record.controlClass) {
+                case ControlClass::Label: {
+                    const Measure measure(widget->font());
+                    for (const LabelRun& run : LayOutLabel(GbkToUtf16(control.text), widget->width(),
+                                                           widget->height(), record.label, measure)) {
+                        if (run.boardGlyph) continue;
+                        const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
+                        const QRect ink = metrics.tightBoundingRect(text).translated(run.x, run.y + metrics.ascent());
+                        if (run.x < 0 || run.y < 0 || run.x + run.width > widget->width() ||
+                            run.y + run.height > widget->height() || !widget->rect().contains(ink)) {
+                            return QStringLiteral("%1: \"%2\" at %3,%4 leaves the label")
+                                .arg(name, text).arg(run.x).arg(run.y);
+                        }
+                    }
+                    if (record.identity == 标签1) break;
+                    // Ink on the bottom or right edge is a glyph cut off there.
+                    const QImage image = widget->grab().toImage();
+                    const QColor back = image.pixelColor(image.width() / 2, image.height() - 1);
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixelColor(x, image.height() - 1) != back) {
+                            return QStringLiteral("%1: ink on the bottom edge at %2").arg(name).arg(x);
+                        }
+                    }
+                    for (int y = 0; y < image.height(); ++y) {
+                        if (image.pixelColor(image.width() - 1, y) != back) {
+                            return QStringLiteral("%1: ink on the right edge at %2").arg(name).arg(y);
+                        }
+                    }
+                    break;
+                }
+                case ControlClass::Button: {
+                    QStyleOptionButton option;
+                    option.initFrom(widget);
+                    const QRect face = widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
+                    if (metrics.horizontalAdvance(caption) > face.width() || metrics.height() > face.height()) {
+                        return QStringLiteral("%1: \"%2\" is wider or taller than %3 x %4")
+                            .arg(name, caption).arg(face.width()).arg(face.height());
+                    }
+                    break;
+                }
+                case ControlClass::GroupBox:
+                    // The caption starts 8 pixels in and keeps 8 clear of the right edge.
+                    if (8 + metrics.horizontalAdvance(caption) > widget->width() - 8) {
+                        return QStringLiteral("%1: \"%2\" runs past the box").arg(name, caption);
+                    }
+                    break;
+                case ControlClass::EditBox:
+                case ControlClass::TransLabel: break;
+            }
+        }
+        return {};
     }
 
     void Open(std::span<const HandlerEntry> handlers) {
@@ -743,6 +822,21 @@ private slots:
         QVERIFY(watch.paints > before);
         QCOMPARE(watch.painted.boundingRect(), board->rect());
         QVERIFY(CellMismatch(Grab(), CellOf(7, 7), U'●').isEmpty());
+    }
+
+    // Every text shows whole, in the program's own face whatever the locale: each text run of
+    // a label inside its rectangle as the label lays it out, with no ink on the label's edges
+    // (the credits' third line included), a button's caption inside its face, a group box's
+    // caption on its top line. The captions a game brings are checked too.
+    void textsFitTheirControls() {
+        const QString face = QString::fromLatin1(qt::kInterfaceFaces[0]);
+        QVERIFY2(QFontDatabase::families().contains(face), qPrintable(face + " is not installed"));
+        for (const ControlId id : {标签2, 标签4, 标签5, 按钮1, 按钮3, 按钮4, 按钮5, 分组框1, 分组框2}) {
+            QCOMPARE(QFontInfo(Widget(id)->font()).family(), face);
+        }
+        QVERIFY2(TextsFit().isEmpty(), qPrintable(TextsFit()));
+        StartGame();
+        QVERIFY2(TextsFit().isEmpty(), qPrintable(TextsFit()));
     }
 
     // A caption wider than its button wraps onto a second line instead of being cut.

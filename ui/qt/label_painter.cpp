@@ -1,10 +1,12 @@
 #include "ui/qt/label_painter.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -71,6 +73,29 @@ const QImage& GlyphImage(const GlyphMask& mask, QRgb colour) {
 
 }  // namespace
 
+QString UseInterfaceFaces() {
+    QStringList installed;
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : kInterfaceFaces) {
+        if (families.contains(QString::fromLatin1(face))) installed.append(QString::fromLatin1(face));
+    }
+    QFont font = QGuiApplication::font();
+    font.setFamilies(installed);
+    QGuiApplication::setFont(font);
+    const QString chosen = QString::fromLatin1(kInterfaceFaces[0]);
+    const QString package = QStringLiteral(QORVEL_FONT_PACKAGE);
+    if (installed.isEmpty()) {
+        return QStringLiteral("qorvel: no Chinese face found, so texts may not show; install %1 (apt-get install %1)")
+            .arg(package);
+    }
+    if (installed.front() != chosen) {
+        return QStringLiteral("qorvel: the face %1 is missing and %2 stands in, so texts may not fit; install %3 "
+                              "(apt-get install %3)")
+            .arg(chosen, installed.front(), package);
+    }
+    return {};
+}
+
 QFont ControlFont(const FontRecord* record) {
     QFont font = QGuiApplication::font();
     if (record == nullptr) return font;
@@ -80,7 +105,7 @@ QFont ControlFont(const FontRecord* record) {
         return font;
     }
     if (!used.Face().empty()) {
-        font.setFamilies({ToQString(GbkToUtf16(used.Face()))});
+        font.setFamilies(QStringList{ToQString(GbkToUtf16(used.Face()))} + font.families());
     }
     if (used.height < 0) {
         font.setPixelSize(-used.height);  // character height: Qt's pixel size is the em height

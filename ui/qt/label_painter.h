@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 #include "ui/control_model.h"
 #include "ui/form.h"
@@ -13,9 +14,23 @@ class QPainter;
 
 namespace qorvel::ui::qt {
 
+// The faces every text is drawn with, best first. An empty face name resolves to these and
+// not to fontconfig's choice, which differs by locale (in zh_CN a face with a 20-pixel line at
+// a 14-pixel character height, which cuts the credits' third line). The first has the metrics
+// of the face a Chinese Windows gives GBK text: a 14-pixel line at that height, Latin
+// half-width. The others stand in, in order, on a machine without it.
+inline constexpr const char* kInterfaceFaces[] = {"AR PL UMing CN", "WenQuanYi Zen Hei Sharp",
+                                                  "WenQuanYi Zen Hei", "Noto Sans CJK SC",
+                                                  "Droid Sans Fallback"};
+
+// Makes the interface faces the application's default font families, keeping its size.
+// Returns the one line to print when the first face is missing, saying what stands in and
+// which package to install, or an empty string.
+QString UseInterfaceFaces();
+
 // The font a control is made with: its record with the five replaced fields, or the default
 // GUI font when it stores none or its record cannot be made. An empty face name keeps the
-// default family, so fontconfig picks the face as the system's matcher would.
+// default families, the interface faces; a named face comes first, with them behind it.
 QFont ControlFont(const FontRecord* record);
 
 // A stored colour; the face-colour marker is looked up in the application palette each time.

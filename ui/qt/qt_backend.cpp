@@ -160,6 +160,9 @@ QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
     if (QCoreApplication::instance() == nullptr) {
         ownApplication_ = std::make_unique<QApplication>(argc_, argv);
     }
+    if (const QString notice = UseInterfaceFaces(); !notice.isEmpty()) {
+        std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
+    }
 }
 
 QtBackend::~QtBackend() {

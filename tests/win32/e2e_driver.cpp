@@ -484,6 +484,94 @@ void CheckLabelColours(Session& s) {
     }
 }
 
+// Every text of the window is whole. The program makes each control's font with no face
+// name at a 14-pixel character height; made here in the same prefix, the font mapper gives the
+// same face. That face must draw every character of the captions, with a line of at most 16
+// pixels, and each caption must fit its control; on the screen each credit line, the third
+// included, must show its red ink out to the width the face gives it.
+void CheckTextsWhole(Session& s) {
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"");
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    const int line = metrics.tmHeight;
+    s.report_.Expect(line <= 16, "the interface face has a line of at most 16 pixels at a 14-pixel character height",
+                     Utf8(face) + ", " + Number(line) + " pixels");
+    const auto width = [&](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const auto drawsAll = [&](const std::wstring& text) {
+        std::vector<WORD> glyphs(text.size());
+        GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        for (const WORD glyph : glyphs) {
+            if (glyph == 0xFFFF) return false;
+        }
+        return true;
+    };
+    // The room a caption has: the control's width and height less what its frame takes.
+    struct Room {
+        std::wstring text;
+        int control, inset, height;
+    };
+    std::vector<Room> rooms = {
+        {L"横坐标", kLabelX, 0, 24}, {L"纵坐标", kLabelY, 0, 24}, {kStart, kStartStop, 6, 32}, {kStop, kStartStop, 6, 32},
+        {L"重置", kReset, 6, 32},    {L"落子", kPlace, 6, 32},    {L"提子", kRemove, 6, 32},   {L"控制", kControlGroup, 16, 72},
+        {kNoGame, kTargetGroup, 16, 136}, {kBlackToMove, kTargetGroup, 16, 136}, {kWhiteToMove, kTargetGroup, 16, 136},
+    };
+    std::vector<std::wstring> credits;
+    const std::wstring shown = s.Text(kCredits);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = shown.find(L"\r\n", start);
+        credits.push_back(shown.substr(start, end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 2;
+    }
+    for (const std::wstring& credit : credits) rooms.push_back({credit, kCredits, 0, 48});
+    for (const Room& room : rooms) {
+        const ExpectedControl& e = kControls[static_cast<std::size_t>(room.control)];
+        s.report_.Expect(drawsAll(room.text), "the interface face draws every character of " + Utf8(room.text), Utf8(face));
+        s.report_.Expect(width(room.text) <= e.width - room.inset && line <= room.height,
+                         Name(room.control) + ": " + Utf8(room.text) + " fits " + Number(e.width - room.inset) + " pixels",
+                         Number(width(room.text)) + " x " + Number(line));
+    }
+    s.report_.Expect(static_cast<int>(credits.size()) * line <= kControls[kCredits].height,
+                     "标签4: its " + Number(static_cast<long>(credits.size())) + " lines fit its height",
+                     Number(static_cast<long>(credits.size())) + " x " + Number(line));
+    std::vector<int> creditWidths;
+    for (const std::wstring& credit : credits) creditWidths.push_back(width(credit));
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+
+    const Capture capture = Capture::OfClient(s.Window());
+    RECT r{};
+    GetWindowRect(s.At(kCredits), &r);
+    MapWindowPoints(HWND_DESKTOP, s.Window(), reinterpret_cast<POINT*>(&r), 2);
+    const auto red = [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 150 && GetBValue(c) < 150; };
+    for (std::size_t i = 0; i < credits.size(); ++i) {
+        int rightmost = -1;
+        for (int y = r.top + static_cast<int>(i) * line; y < std::min<int>(r.bottom, r.top + static_cast<int>(i + 1) * line); ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                if (red(capture.At(x, y))) rightmost = std::max(rightmost, static_cast<int>(x - r.left));
+            }
+        }
+        // The last character's ink ends a pixel or two short of its advance.
+        s.report_.Expect(rightmost >= creditWidths[i] - 4,
+                         "标签4 shows credit line " + Number(static_cast<long>(i + 1)) + " whole on the screen",
+                         "red ink to x " + Number(rightmost) + " of " + Number(creditWidths[i]));
+    }
+    // A line cut off at the bottom leaves its ink on the label's last row.
+    int cut = 0;
+    for (int x = r.left; x < r.right; ++x) cut += red(capture.At(x, r.bottom - 1)) ? 1 : 0;
+    s.report_.Expect(cut == 0, "标签4: no credit line is cut off at its bottom edge", Number(cut) + " red pixels there");
+}
+
 // The glyph block starts at window pixel (11, 8) with a 16-pixel pitch: the corner glyphs'
 // strokes lie on exactly these pixels of the cells of (1, 1) and (19, 19), and their
 // neighbours outside the strokes are background.
@@ -667,6 +755,7 @@ void CheckStartState(Session& s, const std::wstring& program) {
     CheckClassSettings(s);
     ExpectShown(s, 3, 4, Shown::Empty, "empty board drawn at (3,4)");
     CheckLabelColours(s);
+    CheckTextsWhole(s);
     CheckBoardGeometry(s);
 }
 

@@ -47,6 +47,10 @@ trap cleanup EXIT
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# The face the Windows default faces are mapped to: the Linux program's own (fonts-arphic-uming).
+chinese_font=/usr/share/fonts/truetype/arphic/uming.ttc
+chinese_face="AR PL UMing CN"
+
 # One prefix, set up once, copied fresh for each code page.
 make_prefix() {
   local prefix="$1"
@@ -58,20 +62,24 @@ make_prefix() {
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   # Wine's own fonts are not found unless they are in the prefix.
   if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"; fi
+  # A Chinese Windows draws GBK text with no face name in its default face, whose line at a
+  # 14-pixel character height is 14 pixels. Wine would take a face with a 20-pixel line under
+  # zh_CN and one without Chinese under 1252; in both code pages the faces it falls back on
+  # (Arial for no face name, SimSun/宋体 for Chinese) are made a packaged face of those
+  # metrics, the one the Linux program uses.
+  [ -f "$chinese_font" ] || fail "$chinese_font is missing: run scripts/install-deps test"
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for face in Arial SimSun 宋体 NSimSun 新宋体; do printf '"%s"="%s"\r\n' "$face" "$chinese_face"; done
+  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$prefix/faces.reg"
+  WINEPREFIX="$prefix" wine regedit /S "$(WINEPREFIX="$prefix" winepath -w "$prefix/faces.reg")" >/dev/null 2>&1
   # A Western Windows links a Chinese face to its interface faces, so Chinese captions draw
   # whatever the code page; Wine does so only under a Chinese locale unless told.
-  local link=""
-  if [ -f /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc ]; then
-    link='NotoSansCJK-Regular.ttc,Noto Sans CJK SC'
-  elif [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ]; then
-    link='wqy-zenhei.ttc,WenQuanYi Zen Hei'
-  fi
-  if [ -n "$link" ]; then
-    for face in "Liberation Sans" Tahoma Arial "Microsoft Sans Serif"; do
-      WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1
-    done
-  fi
+  for face in "Liberation Sans" Tahoma Arial "Microsoft Sans Serif"; do
+    WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d "${chinese_font##*/},$chinese_face" /f >/dev/null 2>&1
+  done
   WINEPREFIX="$prefix" wineserver -w
 }
 make_prefix "$work/prefix-base"

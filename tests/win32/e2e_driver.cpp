@@ -8,6 +8,7 @@
 // code or its form, so a wrong byte or number in either shows up.
 #include "tests/win32/e2e_support.h"
 
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <array>
@@ -130,6 +131,7 @@ public:
     HWND At(int control) const { return controls_[static_cast<std::size_t>(control)]; }
     std::wstring Text(int control) const { return TextOf(At(control)); }
     DWORD Thread() const { return process_.dwThreadId; }
+    DWORD Process() const { return process_.dwProcessId; }
 
     // Waits for the process to end and returns its exit code, or nothing if it did not end.
     std::optional<DWORD> WaitForExit(DWORD limitMs);
@@ -635,6 +637,49 @@ void CheckEditBorders(Session& s) {
     }
 }
 
+// ---- As a screen reader reads the window: MSAA's objects for each control's client area.
+
+std::string Hex(long value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
+    return text;
+}
+
+// Names come from the captions shown, the coordinate boxes' from their labels; the board is
+// named and described by its stones; the overlay is presented to nobody. Roles are checked
+// where the program says them itself (labels): Wine presents the system's buttons and group
+// boxes as plain clients, so theirs are not looked at here.
+void CheckAccessible(Session& s, const std::wstring& boardWords, const std::string& when) {
+    for (int i = 0; i < kControlCount; ++i) {
+        const AccessibleView view = ReadAccessible(s.At(i));
+        if (!s.report_.Expect(view.found, Name(i) + " has an accessible object " + when, "none")) continue;
+        const Kind kind = kControls[static_cast<std::size_t>(i)].kind;
+        std::wstring name = s.Text(i);
+        if (i == kBoard) name = L"棋盘";
+        if (i == kBoxX) name = s.Text(kLabelX);
+        if (i == kBoxY) name = s.Text(kLabelY);
+        if (kind == Kind::Overlay) {
+            s.report_.Expect((view.state & STATE_SYSTEM_INVISIBLE) != 0, Name(i) + " is presented to nobody " + when,
+                             "state " + Hex(view.state));
+            continue;
+        }
+        s.report_.ExpectText(name, view.name, Name(i) + " accessible name " + when);
+        const bool disabled = IsWindowEnabled(s.At(i)) == FALSE;
+        s.report_.Expect(((view.state & STATE_SYSTEM_UNAVAILABLE) != 0) == disabled,
+                         Name(i) + (disabled ? " said unavailable " : " said available ") + when, "state " + Hex(view.state));
+        if (kind == Kind::Label) {
+            s.report_.Expect(view.role == ROLE_SYSTEM_STATICTEXT && (view.state & STATE_SYSTEM_READONLY) != 0,
+                             Name(i) + " is read-only static text " + when,
+                             "role " + Number(view.role) + ", state " + Hex(view.state));
+        }
+        if (kind == Kind::EditBox) {
+            s.report_.Expect(view.role == ROLE_SYSTEM_TEXT, Name(i) + " is an editable text " + when, "role " + Number(view.role));
+            s.report_.ExpectText(s.Text(i), view.value, Name(i) + " value is its text " + when);
+        }
+        if (i == kBoard) s.report_.ExpectText(boardWords, view.description, "the board's description " + when);
+    }
+}
+
 // ---- Steps of a game
 
 void Click(Session& s, int control) { ClickCentreOf(s.At(control)); }
@@ -747,6 +792,7 @@ void CheckTabCycle(Session& s, const std::vector<int>& cycle, const std::string&
 
 void CheckStartState(Session& s, const std::wstring& program) {
     CheckWindow(s);
+    CheckAccessible(s, L"空棋盘", "at start");
     CheckCaptionIcon(s, program);
     CheckControls(s, false, "at start");
     s.report_.ExpectText(EmptyBoard(), s.Text(kBoard), "标签1 shows the empty board");
@@ -859,6 +905,8 @@ void PlayByTyping(Session& s, std::wstring& board) {
     TypeInto(s, kBoxX, L"3");
     ClickExpectingMessage(s, kPlace, kNeedPoint);
     TypeInto(s, kBoxY, L"4");
+    CheckAccessible(s, L"空棋盘", "with (3,4) typed in");
+    AccessibleEvents events(s.Process());
     Click(s, kPlace);
     board[PointIndex(3, 4)] = kBlackStone;
     WaitUntil([&] { return s.Text(kBoard) == board; });
@@ -867,15 +915,24 @@ void PlayByTyping(Session& s, std::wstring& board) {
     s.report_.ExpectText(L"", s.Text(kBoxX), "编辑框1 emptied after placing");
     s.report_.ExpectText(L"", s.Text(kBoxY), "编辑框2 emptied after placing");
     ExpectShown(s, 3, 4, Shown::Black, "black stone drawn in the cell of (3,4)");
+    s.report_.Expect(events.WaitFor(EVENT_OBJECT_DESCRIPTIONCHANGE, s.At(kBoard)),
+                     "the changed board is announced as a description change", events.Seen());
+    CheckAccessible(s, L"黑 3,4", "after the black stone at (3,4)");
 
     TypeInto(s, kBoxX, L"3");
     TypeInto(s, kBoxY, L"4");
+    events.Clear();
     ClickExpectingMessage(s, kPlace, kOccupied);
+    s.report_.Expect(!events.WaitFor(EVENT_OBJECT_DESCRIPTIONCHANGE, s.At(kBoard), 300),
+                     "a refused move announces no change of the board", events.Seen());
     Click(s, kRemove);
     board[PointIndex(3, 4)] = EmptyGlyph(3, 4);
     WaitUntil([&] { return s.Text(kBoard) == board; });
     s.report_.Expect(s.Text(kBoard) == board, "提子 gives (3,4) its board glyph back", "board " + Quoted(s.Text(kBoard).substr(0, 100)));
     s.report_.ExpectText(kWhiteToMove, s.Text(kTargetGroup), "removal keeps the turn");
+    s.report_.Expect(events.WaitFor(EVENT_OBJECT_DESCRIPTIONCHANGE, s.At(kBoard)),
+                     "the removal is announced as a description change", events.Seen());
+    CheckAccessible(s, L"空棋盘", "after the removal");
     s.report_.ExpectText(L"", s.Text(kBoxX), "编辑框1 emptied after removing");
     ExpectShown(s, 3, 4, Shown::Empty, "cell of (3,4) drawn empty again");
 
@@ -1075,6 +1132,8 @@ int main() {
     const std::wstring program = full;
     const std::string captures = Utf8(argv[2]);
     const unsigned expectedCodePage = static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10));
+    // The program's accessible objects reach this process through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Report report(captures, "cp" + std::to_string(expectedCodePage));
     report.Expect(GetACP() == expectedCodePage, "system code page " + std::to_string(expectedCodePage),
                   std::to_string(GetACP()));

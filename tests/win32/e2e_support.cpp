@@ -1,5 +1,7 @@
 #include "tests/win32/e2e_support.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -387,6 +389,88 @@ bool Capture::SaveBmp(const std::string& path) const { return WriteBmp(path, wid
 bool SaveScreen(const std::string& path) {
     const ScreenBits bits = CopyScreen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     return !bits.pixels.empty() && WriteBmp(path, bits.width, bits.height, bits.pixels);
+}
+
+// ---- Accessibility
+
+namespace {
+
+std::wstring TakeBstr(BSTR text) {
+    std::wstring out = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return out;
+}
+
+AccessibleEvents* gRecorder = nullptr;
+
+}  // namespace
+
+AccessibleView ReadAccessible(HWND window) {
+    AccessibleView view;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+        object == nullptr) {
+        return view;
+    }
+    view.found = true;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text))) view.name = TakeBstr(text);
+    text = nullptr;
+    if (SUCCEEDED(object->get_accDescription(self, &text))) view.description = TakeBstr(text);
+    text = nullptr;
+    if (SUCCEEDED(object->get_accValue(self, &text))) view.value = TakeBstr(text);
+    VARIANT number{};
+    if (SUCCEEDED(object->get_accRole(self, &number)) && number.vt == VT_I4) view.role = number.lVal;
+    VariantClear(&number);
+    if (SUCCEEDED(object->get_accState(self, &number)) && number.vt == VT_I4) view.state = number.lVal;
+    VariantClear(&number);
+    object->Release();
+    return view;
+}
+
+AccessibleEvents::AccessibleEvents(DWORD processId) {
+    gRecorder = this;
+    hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &OnEvent, processId, 0,
+                            WINEVENT_OUTOFCONTEXT);
+}
+
+AccessibleEvents::~AccessibleEvents() {
+    if (hook_ != nullptr) UnhookWinEvent(hook_);
+    gRecorder = nullptr;
+}
+
+void CALLBACK AccessibleEvents::OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
+    if (gRecorder != nullptr) gRecorder->seen_.push_back({event, window, object});
+}
+
+void AccessibleEvents::Clear() { seen_.clear(); }
+
+bool AccessibleEvents::WaitFor(DWORD event, HWND window, DWORD limitMs) {
+    return WaitUntil(
+        [&] {
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            return std::any_of(seen_.begin(), seen_.end(),
+                               [&](const Event& seen) { return seen.event == event && seen.window == window; });
+        },
+        limitMs);
+}
+
+std::string AccessibleEvents::Seen() const {
+    if (hook_ == nullptr) return "no hook";
+    std::string text;
+    for (const Event& seen : seen_) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%s%04lx on id %d object %ld", text.empty() ? "" : "; ",
+                      static_cast<unsigned long>(seen.event & 0xFFFF), GetDlgCtrlID(seen.window),
+                      static_cast<long>(seen.object));
+        text += line;
+    }
+    return text.empty() ? "none" : text;
 }
 
 }  // namespace qorvel::e2e

@@ -95,4 +95,42 @@ private:
 void WaitForPaints(HWND window);
 bool SaveScreen(const std::string& path);
 
+// ---- What a window's client area tells MSAA, as a screen reader reads it (needs COM).
+struct AccessibleView {
+    bool found = false;
+    std::wstring name;
+    std::wstring description;
+    std::wstring value;
+    long role = 0;
+    long state = 0;
+};
+AccessibleView ReadAccessible(HWND window);
+
+// The name, description and value changes a process announces, taken while messages are pumped
+// (the system delivers them to this thread's queue). One recorder at a time.
+class AccessibleEvents {
+public:
+    explicit AccessibleEvents(DWORD processId);
+    ~AccessibleEvents();
+    AccessibleEvents(const AccessibleEvents&) = delete;
+    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+    void Clear();
+    // Pumps messages until `event` has arrived for `window`, or the limit has passed.
+    bool WaitFor(DWORD event, HWND window, DWORD limitMs = 5000);
+    // The events seen so far, for a report.
+    std::string Seen() const;
+
+private:
+    struct Event {
+        DWORD event;
+        HWND window;
+        LONG object;
+    };
+    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                                 DWORD thread, DWORD time);
+    HWINEVENTHOOK hook_ = nullptr;
+    std::vector<Event> seen_;
+};
+
 }  // namespace qorvel::e2e

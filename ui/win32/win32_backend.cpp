@@ -3,6 +3,8 @@
 #include "ui/win32/win32_controls.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +15,7 @@
 #include "ui/backend.h"
 #include "ui/control_model.h"
 #include "ui/platform_backend.h"
+#include "ui/win32/win32_accessible.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_rules.h"
 
@@ -64,6 +67,9 @@ public:
     void ReportFatalError(std::string_view what) override;
 
     bool RegisterMainClass();
+    // The accessibility objects are handed to other processes through COM. Without it the
+    // program still runs; a screen reader then hears the system's own objects.
+    void StartCom() { comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
 
 private:
     static LRESULT CALLBACK MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,6 +95,10 @@ private:
     bool PreviewMouse(const MSG& message);
     void MoveFocus(bool forward);
     void FocusControl(int index);
+    // Gives a control the facts MSAA says in place of the system's, where the system's are wrong.
+    bool PresentAccessibly(int index);
+    // Brings the facts up to date with the model; what changed is announced when asked.
+    void RefreshAccessible(int index, bool announce);
 
     HINSTANCE instance_;
     ControlModel* model_ = nullptr;
@@ -101,6 +111,8 @@ private:
     HICON largeIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HWND lastFocus_ = nullptr;
+    std::array<std::shared_ptr<win32::AccessibleFacts>, kControlCount> accessible_{};
+    bool comStarted_ = false;
 };
 
 Win32Backend::~Win32Backend() {
@@ -110,6 +122,7 @@ Win32Backend::~Win32Backend() {
     ReleaseBrush(background_);
     if (largeIcon_ != nullptr) DestroyIcon(largeIcon_);
     if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+    if (comStarted_) CoUninitialize();
 }
 
 bool Win32Backend::RegisterMainClass() {
@@ -240,6 +253,8 @@ HWND Win32Backend::CreateControl(int index) {
             break;
         default: break;
     }
+    controls_[static_cast<std::size_t>(index)] = control;
+    if (!PresentAccessibly(index)) return nullptr;
     return control;
 }
 
@@ -283,6 +298,11 @@ void Win32Backend::Update(int index, Change change) {
         case Change::Text: {
             const std::wstring text = Wide(state.text);
             SetWindowTextW(control, text.c_str());
+            // A caption may describe its control, and a label's caption names the box it labels.
+            RefreshAccessible(index, true);
+            for (int other = 0; other < static_cast<int>(kControlCount); ++other) {
+                if (model_->NamingLabel(other) == index) RefreshAccessible(other, true);
+            }
             break;
         }
         case Change::Disabled: {
@@ -297,6 +317,41 @@ void Win32Backend::Update(int index, Change change) {
             SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
+    }
+}
+
+// Labels draw themselves, so the system takes them for unnamed clients; a coordinate box
+// would be named after whatever lies before it; the overlay only takes presses for the board.
+// Buttons and group boxes the system presents right by itself.
+bool Win32Backend::PresentAccessibly(int index) {
+    const ControlClass kind = Record(index).controlClass;
+    if (kind != ControlClass::Label && kind != ControlClass::EditBox && kind != ControlClass::TransLabel) {
+        return true;
+    }
+    auto facts = std::make_shared<win32::AccessibleFacts>();
+    if (kind == ControlClass::Label) {
+        facts->role = ROLE_SYSTEM_STATICTEXT;
+        facts->addedState = STATE_SYSTEM_READONLY;
+    }
+    if (model_->AccessibleHidden(index)) facts->addedState |= STATE_SYSTEM_INVISIBLE;
+    accessible_[static_cast<std::size_t>(index)] = facts;
+    RefreshAccessible(index, false);
+    return win32::PresentAccessibly(controls_[static_cast<std::size_t>(index)], facts);
+}
+
+void Win32Backend::RefreshAccessible(int index, bool announce) {
+    win32::AccessibleFacts* facts = accessible_[static_cast<std::size_t>(index)].get();
+    if (facts == nullptr) return;
+    HWND control = controls_[static_cast<std::size_t>(index)];
+    std::wstring name = Wide(model_->AccessibleName(index));
+    if (name != facts->name) {
+        facts->name = std::move(name);
+        if (announce) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+    }
+    std::wstring description = Wide(model_->AccessibleDescription(index));
+    if (description != facts->description) {
+        facts->description = std::move(description);
+        if (announce) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 
@@ -512,6 +567,7 @@ std::unique_ptr<Backend> CreatePlatformBackend(int, char**) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     auto backend = std::make_unique<Win32Backend>(GetModuleHandleW(nullptr));
+    backend->StartCom();
     if (!backend->RegisterMainClass()) {
         // A windowed program usually has no console, so the box says it too.
         std::fprintf(stderr, "qorvel: the window classes cannot be registered; the window system refused them\n");

@@ -5,13 +5,7 @@
 // say their role, caption and state.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <windows.h>  // the backend's target defines WIN32_LEAN_AND_MEAN and NOMINMAX
 
 #include <memory>
 #include <string>

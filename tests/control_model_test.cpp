@@ -287,7 +287,7 @@ TEST_F(ControlModel, AccessibleNamesDescriptionsAndTheHiddenOverlay) {
     EXPECT_EQ(model.NamingLabel(Index(编辑框1)), Index(标签2));
     EXPECT_EQ(model.NamingLabel(Index(按钮4)), -1);
 
-    // The names and the description follow the captions as the game changes them.
+    // The names and the board's stones in words follow the captions as the game changes them.
     Click(按钮1);
     Enter("4", "4");
     Click(按钮4);

@@ -167,7 +167,6 @@ QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
 
 QtBackend::~QtBackend() {
     if (QCoreApplication::instance() != nullptr) qApp->removeEventFilter(this);
-    messageBox_.reset();
     window_.reset();
 }
 
@@ -319,19 +318,16 @@ Text QtBackend::ReadEditText(int index) {
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
                                            std::string_view caption) {
-    // One box serves every message. A box made afresh makes its buttons' icons afresh, and
-    // Qt's pixmap cache keeps each new icon's pixmap under a key of its own until the cache
-    // is full: about 1.2 kB for every box shown, up to 10 MB.
-    if (!messageBox_) {
-        messageBox_ = std::make_unique<QMessageBox>();
-        // No owner: application-modal, so every window of the program waits for it.
-        messageBox_->setWindowModality(Qt::ApplicationModal);
+    // No owner: application-modal, so every window of the program waits for it.
+    QMessageBox box(IconOf(style), ToQString(caption), ToQString(message), ButtonsOf(style));
+    box.setWindowModality(Qt::ApplicationModal);
+    // The style makes each new box's buttons their icons afresh, and Qt's pixmap cache keeps
+    // each new icon's pixmap under a key of its own until the cache is full: about 1.2 kB for
+    // every box shown, up to 10 MB. The first box's icons serve every later box.
+    for (QAbstractButton* button : box.buttons()) {
+        const auto [kept, first] = buttonIcons_.try_emplace(box.standardButton(button), button->icon());
+        if (!first) button->setIcon(kept->second);
     }
-    QMessageBox& box = *messageBox_;
-    if (box.icon() != IconOf(style)) box.setIcon(IconOf(style));
-    if (box.standardButtons() != ButtonsOf(style)) box.setStandardButtons(ButtonsOf(style));
-    box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(message));
     return ButtonOf(box.exec());
 }
 
@@ -341,7 +337,6 @@ int QtBackend::RunMessageLoop() {
     // The loop ends when the window is closed: it and its controls are gone from here on.
     qApp->removeEventFilter(this);
     controls_.fill(nullptr);
-    messageBox_.reset();
     window_.reset();
     model_ = nullptr;
     return code;

@@ -2,10 +2,12 @@
 // model, native input turned into the model's events.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "ui/backend.h"
@@ -13,7 +15,6 @@
 
 class QApplication;
 class QKeyEvent;
-class QMessageBox;
 class QMouseEvent;
 class QWidget;
 
@@ -55,7 +56,7 @@ private:
     ControlModel* model_ = nullptr;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};
-    std::unique_ptr<QMessageBox> messageBox_;  // made at the first message, kept for the next
+    std::map<int, QIcon> buttonIcons_;  // by standard button, from the first message box
 };
 
 }  // namespace qorvel::ui::qt

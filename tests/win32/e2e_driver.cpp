@@ -692,7 +692,9 @@ bool WaitText(Session& s, int control, const std::wstring& expected, const std::
 // Types into a box by the keyboard: empties it first with End and Backspace.
 void TypeInto(Session& s, int box, const std::wstring& text) {
     Click(s, box);
-    WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 3000);
+    // Keys go to wherever the focus is: typing before the click has been taken loses them.
+    const bool focused = WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 10000);
+    s.report_.Expect(focused, "a click on " + Name(box) + " gives it the focus", "focus elsewhere");
     PressKey(VK_END);
     for (int i = 0; i < 3; ++i) PressKey(VK_BACK);
     // Emptied first: a box that already held the text would otherwise pass the wait below

@@ -205,17 +205,6 @@ void Send(std::vector<INPUT> inputs) {
 // to 65536 steps and can land one pixel off.
 void MoveTo(POINT screen) { SetCursorPos(screen.x, screen.y); }
 
-void ClickAt(POINT screen) {
-    MoveTo(screen);
-    Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
-}
-
-void ButtonDownAt(POINT screen) {
-    MoveTo(screen);
-    Send({MouseInput(MOUSEEVENTF_LEFTDOWN)});
-}
-
-void ButtonUp() { Send({MouseInput(MOUSEEVENTF_LEFTUP)}); }
 
 void ClickCentreOf(HWND window) {
     RECT rect{};
@@ -232,9 +221,33 @@ INPUT AbsoluteMove(POINT screen) {
                       static_cast<LONG>((4 * screen.y + 1) * 65536 / (4 * height)));
 }
 
+// A button going down or up at an exact pixel. The position travels with the button: a button
+// event without one happens wherever the pointer is when Wine takes it, and the program's own
+// window-system thread moves the pointer too, when it reads late the motion an earlier
+// SetCursorPos caused. Under load that put a click meant for 落子 on the board.
+namespace {
+INPUT ButtonAt(DWORD button, POINT screen) {
+    INPUT input = AbsoluteMove(screen);
+    input.mi.dwFlags |= button;
+    return input;
+}
+}  // namespace
+
+void ClickAt(POINT screen) {
+    MoveTo(screen);
+    Send({ButtonAt(MOUSEEVENTF_LEFTDOWN, screen), ButtonAt(MOUSEEVENTF_LEFTUP, screen)});
+}
+
+void ButtonDownAt(POINT screen) {
+    MoveTo(screen);
+    Send({ButtonAt(MOUSEEVENTF_LEFTDOWN, screen)});
+}
+
+void ButtonUpAt(POINT screen) { Send({ButtonAt(MOUSEEVENTF_LEFTUP, screen)}); }
+
 POINT DoubleClickAt(POINT first, POINT second) {
-    Send({AbsoluteMove(first), MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP), AbsoluteMove(second),
-          MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
+    Send({ButtonAt(MOUSEEVENTF_LEFTDOWN, first), ButtonAt(MOUSEEVENTF_LEFTUP, first),
+          AbsoluteMove(second), ButtonAt(MOUSEEVENTF_LEFTDOWN, second), ButtonAt(MOUSEEVENTF_LEFTUP, second)});
     // The pointer follows the injected moves a little later.
     POINT at{};
     WaitUntil([&] {

@@ -67,7 +67,7 @@ void ClickAt(POINT screen);
 void ClickCentreOf(HWND window);
 // The two halves of a click, for what must happen while the button is held.
 void ButtonDownAt(POINT screen);
-void ButtonUp();
+void ButtonUpAt(POINT screen);
 // Two clicks in one burst, the second after a move to `second`; returns where the pointer
 // ended up.
 POINT DoubleClickAt(POINT first, POINT second);

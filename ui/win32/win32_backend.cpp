@@ -370,7 +370,12 @@ MessageBoxButton Win32Backend::ShowMessageBox(std::string_view message, int32_t 
     const std::wstring text = Wide(message);
     const std::wstring title = Wide(caption);
     // No owner: the task-modal style disables every window of the program while it is open.
-    switch (MessageBoxW(nullptr, text.c_str(), title.c_str(), static_cast<UINT>(style))) {
+    const int answer = MessageBoxW(nullptr, text.c_str(), title.c_str(), static_cast<UINT>(style));
+    // The window the box interrupted is the active one again, as the system makes it after a
+    // box with an owner, so keys reach it at once and the next click is no activating click.
+    // Without a window manager Wine leaves no window active after an owner-less box.
+    if (window_ != nullptr && GetForegroundWindow() != window_) SetForegroundWindow(window_);
+    switch (answer) {
         case IDOK: return MessageBoxButton::Ok;
         case IDCANCEL: return MessageBoxButton::Cancel;
         case IDABORT: return MessageBoxButton::Abort;

@@ -2,6 +2,7 @@
 // (SendInput) and checks its windows, texts, enabled states, pixels and exit code.
 //
 //   qorvel_e2e.exe <program> <capture folder> <expected code page>
+//   qorvel_e2e.exe <program> --soak [placements and removals] [refusals]   (bench/win32/soak.sh)
 //
 // Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any
 // failure. Every expected value is written out here, in UTF-16, not taken from the program's
@@ -9,13 +10,18 @@
 #include "tests/win32/e2e_support.h"
 
 #include <oleacc.h>
+#include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorvel::e2e {
@@ -132,6 +138,7 @@ public:
     std::wstring Text(int control) const { return TextOf(At(control)); }
     DWORD Thread() const { return process_.dwThreadId; }
     DWORD Process() const { return process_.dwProcessId; }
+    HANDLE ProcessHandle() const { return process_.hProcess; }
 
     // Waits for the process to end and returns its exit code, or nothing if it did not end.
     std::optional<DWORD> WaitForExit(DWORD limitMs);
@@ -743,6 +750,8 @@ void AnswerMessage(Session& s, const std::wstring& message, const GameState& bef
     s.report_.Expect(closed, "message box closes on its button", "still open");
     const bool enabled = WaitUntil([&] { return IsWindowEnabled(s.Window()) != FALSE; });
     s.report_.Expect(enabled, "main window enabled again after the box", "still disabled");
+    const bool active = WaitUntil([&] { return GetForegroundWindow() == s.Window(); });
+    s.report_.Expect(active, "main window active again after the box", "another window or none");
     ExpectUnchanged(s, before, "after " + Quoted(message));
 }
 
@@ -1026,12 +1035,13 @@ void ClickThroughLateActivation(Session& s, std::wstring& board) {
     ClickExpectingMessage(s, kRemove, kNoStone);  // the focus comes back to 提子 after the box
     RECT place{};
     GetWindowRect(s.At(kPlace), &place);
-    ButtonDownAt({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ButtonDownAt(centre);
     const bool pressed = WaitUntil([&] { return FocusOf(s.Thread()) == s.At(kPlace); }, 3000);
     s.report_.Expect(pressed, "a press on 落子 gives it the focus", "focus elsewhere");
     DWORD_PTR result = 0;
     SendMessageTimeoutW(s.Window(), WM_ACTIVATE, WA_ACTIVE, 0, SMTO_ABORTIFHUNG, 2000, &result);
-    ButtonUp();
+    ButtonUpAt(centre);
     board[PointIndex(2, 3)] = kBlackStone;
     WaitUntil([&] { return s.Text(kBoard) == board; });
     s.report_.Expect(s.Text(kBoard) == board, "a click on 落子 counts though the window was activated during it",
@@ -1096,6 +1106,90 @@ void MainSession(Report& report, const std::wstring& program) {
     CheckEscape(s);
 }
 
+// ---- Long use: memory as the program is played for a long time
+
+// The program's private bytes, as the system counts what a process has committed for itself.
+std::size_t PrivateKb(const Session& s) {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(s.ProcessHandle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+    // The commit charge is the private bytes; Windows gives it in both fields, Wine only in
+    // PagefileUsage (PrivateUsage reads 0 there).
+    return std::max(counters.PrivateUsage, counters.PagefileUsage) / 1024;
+}
+
+// Each step waits for its effect, so a lost input stops the run instead of skewing it.
+bool SoakPlaceAndRemove(Session& s, int point) {
+    const int x = point % 19 + 1, y = point / 19 + 1;
+    const std::wstring empty = s.Text(kBoard);
+    for (const auto& [box, value] : {std::pair{kBoxX, x}, std::pair{kBoxY, y}}) {
+        Click(s, box);
+        if (!WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 10000)) return false;
+        TypeText(std::to_wstring(value));
+        if (!WaitUntil([&] { return s.Text(box) == std::to_wstring(value); })) return false;
+    }
+    Click(s, kPlace);
+    if (!WaitUntil([&] { return s.Text(kBoard) != empty; })) return false;
+    ClickAt(BoardPoint(s, 16 * x - 8, 16 * y - 8));
+    if (!WaitUntil([&] { return s.Text(kBoxX) == std::to_wstring(x) && s.Text(kBoxY) == std::to_wstring(y); })) {
+        return false;
+    }
+    Click(s, kRemove);
+    return WaitUntil([&] { return s.Text(kBoard) == empty; });
+}
+
+bool SoakRefusal(Session& s) {
+    Click(s, kPlace);  // both boxes are empty after every move
+    std::vector<HWND> boxes;
+    if (!WaitUntil([&] { return (boxes = s.MessageBoxes()).size() == 1; })) return false;
+    HWND button = nullptr;
+    for (HWND child : ChildrenOf(boxes.front())) {
+        if (SameClass(ClassOf(child), L"Button") && IsWindowVisible(child)) button = child;
+    }
+    if (button == nullptr) return false;
+    ClickCentreOf(button);
+    return WaitUntil([&] { return s.MessageBoxes().empty() && IsWindowEnabled(s.Window()) != FALSE; });
+}
+
+// After a warm-up of 100 actions (half moves, half refusals), prints the private bytes every
+// 1,000 actions of `moves` placements and removals, then of `refusals` refused placements.
+bool SoakSession(Report& report, const std::wstring& program, int moves, int refusals) {
+    Session s(report, program);
+    if (!s.Start()) return false;
+    Click(s, kStartStop);
+    if (!WaitText(s, kStartStop, kStop, "a game starts")) return false;
+    int point = 0;
+    const auto move = [&] { return SoakPlaceAndRemove(s, point++ % 361); };
+    const auto refuse = [&] { return SoakRefusal(s); };
+    for (int action = 0; action < 100; action += 4) {
+        if (!move() || !refuse() || !refuse()) return report.Expect(false, "the warm-up plays", "an action had no effect");
+    }
+    const std::size_t base = PrivateKb(s);
+    std::printf("%-24s%8s%14s%11s\n", "phase", "actions", "private kB", "change kB");
+    std::printf("%-24s%8d%14zu%11d\n", "after warm-up", 100, base, 0);
+    struct Phase {
+        const char* name;
+        int count;
+        int perStep;
+        std::function<bool()> step;
+    };
+    for (const Phase& phase : {Phase{"placements, removals", moves, 2, move}, Phase{"refused placements", refusals, 1, refuse}}) {
+        for (int action = phase.perStep; action <= phase.count; action += phase.perStep) {
+            if (!phase.step()) return report.Expect(false, std::string(phase.name) + " play", "an action had no effect");
+            if (action % 1000 == 0 || action == phase.count) {
+                const std::size_t now = PrivateKb(s);
+                std::printf("%-24s%8d%14zu%11lld\n", phase.name, action, now,
+                            static_cast<long long>(now) - static_cast<long long>(base));
+                std::fflush(stdout);
+            }
+        }
+    }
+    PressKey(VK_ESCAPE);
+    const std::optional<DWORD> code = s.WaitForExit(10000);
+    return report.Expect(code == DWORD{0}, "Esc ends the program with exit code 0 after the soak",
+                         code ? "exit code " + Number(static_cast<long>(*code)) : "still running");
+}
+
 // Esc on a button (and Alt+Esc before it, which must not close), with no game.
 void EscapeOnButtonSession(Report& report, const std::wstring& program) {
     Session s(report, program);
@@ -1125,8 +1219,17 @@ int main() {
     using namespace qorvel::e2e;
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv != nullptr && argc >= 3 && std::wstring_view(argv[2]) == L"--soak") {
+        wchar_t full[MAX_PATH] = {};
+        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+        const int moves = argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 10000;
+        const int refusals = argc > 4 ? static_cast<int>(std::wcstol(argv[4], nullptr, 10)) : 10000;
+        Report report("", "soak");
+        return SoakSession(report, full, moves, refusals) ? 0 : 1;
+    }
     if (argv == nullptr || argc != 4) {
-        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n");
+        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n"
+                             "       qorvel_e2e <program> --soak [placements and removals] [refusals]\n");
         return 2;
     }
     wchar_t full[MAX_PATH] = {};

@@ -93,13 +93,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 # The soak benchmark (bench/win32/soak.sh): the driver plays the program for a long time and
-# prints its private bytes as it goes; nothing else runs.
+# prints its private bytes as it goes, line by line; nothing else runs.
 if [ -n "${QORVEL_E2E_SOAK:-}" ]; then
   prefix="$work/prefix-soak"
   cp -a "$work/prefix-base" "$prefix"
   prefixes+=("$prefix")
   # shellcheck disable=SC2086 # the counts are two words on purpose
-  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 wine qorvel_e2e.exe "$(winepath -w "$program")" --soak $QORVEL_E2E_SOAK ) 2>&1 | tr -d '\r'
+  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 wine qorvel_e2e.exe "$(winepath -w "$program")" --soak $QORVEL_E2E_SOAK ) 2>&1 | stdbuf -oL tr -d '\r'
   exit "${PIPESTATUS[0]}"
 fi
 

@@ -10,6 +10,7 @@ work=$2
 locales=(zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8 C.UTF-8 none)
 
 fail() { printf 'locale-screens: %s\n' "$*" >&2; exit 1; }
+. "$(dirname "$0")/../xvfb.sh"
 for tool in Xvfb import compare; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
 done
@@ -28,13 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-display=":$(cat "$work/display")"
+start_xvfb "$work"
+display=$xvfb_display
 mkdir -m 700 "$work/runtime"
 
 # Captures the screen until two captures in a row are equal and show the window.

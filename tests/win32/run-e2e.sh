@@ -17,6 +17,7 @@ work="$build/e2e"
 started=$(date +%s)
 
 fail() { printf 'run-e2e: %s\n' "$*" >&2; exit 1; }
+. "$(dirname "$0")/../xvfb.sh"
 
 for tool in wine wineserver wineboot Xvfb; do
   command -v "$tool" >/dev/null || fail "$tool is missing: apt-get install wine wine64 xvfb"
@@ -84,13 +85,8 @@ make_prefix() {
 }
 make_prefix "$work/prefix-base"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work"
+export DISPLAY="$xvfb_display"
 
 # The soak benchmark (bench/win32/soak.sh): the driver plays the program for a long time and
 # prints its private bytes as it goes, line by line; nothing else runs.

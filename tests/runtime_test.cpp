@@ -38,6 +38,7 @@ public:
         ui::Model().Click(ui::Model().IndexOf(按钮1));
         return 0;
     }
+    void Announce(std::string_view words) override { calls.push_back("Announce " + std::string(words)); }
     void Close() override { calls.push_back("Close"); }
     void ReportFatalError(std::string_view what) override {
         std::fprintf(stderr, "error box: %.*s\n", static_cast<int>(what.size()), what.data());
@@ -48,11 +49,12 @@ TEST(Runtime, ProgramBuildsWhileHeldThenShowsRunsAndExitsWithZero) {
     RecordingBackend backend;
     EXPECT_EQ(ui::RunProgram(&backend, board::Handlers()), 0);
     EXPECT_TRUE(backend.heldDuringBuild);
-    // The click during Build was dropped; the one in the loop ran ToggleGame.
+    // The click during Build was dropped; the one in the loop ran ToggleGame, which is
+    // announced once, after all it wrote.
     const std::vector<std::string> expected{"Build", "Show", "Loop",
                                             "Update 编辑框1", "Update 编辑框2", "Update 按钮4",
                                             "Update 按钮5", "Update 按钮3", "Update 按钮1",
-                                            "Update 分组框1"};
+                                            "Update 分组框1", "Announce " + Gbk("对局开始，黑方执子")};
     EXPECT_EQ(backend.calls, expected);
     EXPECT_FALSE(ui::WindowLoaded());
 }

@@ -36,6 +36,11 @@ public:
     // A property of control `index` (creation order) changed in the model; mirror it.
     virtual void Update(int index, Change change) = 0;
 
+    // Has the screen reader say `words` (GBK) at once, whichever control has the focus: what
+    // an action just did (ui/announcement.h). Said once for each call; a backend with no way
+    // to reach a screen reader says nothing.
+    virtual void Announce(std::string_view words) { (void)words; }
+
     // The text an edit box shows right now, including what the user typed, as GBK.
     virtual Text ReadEditText(int index) = 0;
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <type_traits>
 
+#include "ui/announcement.h"
 #include "ui/backend.h"
 #include "ui/edit_rules.h"
 
@@ -165,7 +166,10 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
         } else {
             target.clear();
         }
-        if (number != property::Tag) Notify(index, Change::Text);
+        if (number != property::Tag) {
+            textWritten_.set(static_cast<std::size_t>(index));
+            Notify(index, Change::Text);
+        }
         return;
     }
     const int32_t number32 = std::get<int32_t>(value);
@@ -208,9 +212,19 @@ std::string ControlModel::AccessibleName(int index) const {
 }
 
 std::string ControlModel::AccessibleDescription(int index) const {
-    const ControlState& control = Control(index);
-    if (control.describer == nullptr) return {};
-    return Deliver([&] { return control.describer(control.text); });
+    return AccessibleDescriptionOf(index, Control(index).text);
+}
+
+std::string ControlModel::AccessibleDescriptionOf(int index, std::string_view caption) const {
+    const Describer describer = Control(index).describer;
+    if (describer == nullptr) return {};
+    return Deliver([&] { return describer(caption); });
+}
+
+std::string ControlModel::AccessibleReviewText(int index) const {
+    const std::string description = AccessibleDescription(index);
+    if (description.empty()) return {};
+    return ReviewText(AccessibleName(index), description);
 }
 
 int ControlModel::NamingLabel(int index) const {
@@ -219,15 +233,20 @@ int ControlModel::NamingLabel(int index) const {
 }
 
 // Runs a handler without arguments bound to an event, if there is one.
+// Runs a handler without arguments bound to an event, if there is one, and has the backend say
+// what it did.
 void ControlModel::RunClickHandler(int index, const ControlState::Procedure& procedure) {
     if (held_ || !IsEffectivelyEnabled(index)) return;
-    Deliver([&] {
-        std::visit(
-            [](auto bound) {
-                if constexpr (std::is_same_v<decltype(bound), ClickHandler>) bound();
-            },
-            procedure);
+    const auto* handler = std::get_if<ClickHandler>(&procedure);
+    if (handler == nullptr) return;
+    const GameView before = ViewOfGame(*this);
+    textWritten_.reset();
+    Deliver([&] { (*handler)(); });
+    announcement_ = Deliver([&] {
+        const bool boardWritten = textWritten_.test(static_cast<std::size_t>(IndexOf(标签1)));
+        return Announcement(before, ViewOfGame(*this), boardWritten);
     });
+    if (!announcement_.empty() && backend_ != nullptr) backend_->Announce(announcement_);
 }
 
 void ControlModel::Click(int index) { RunClickHandler(index, Control(index).click); }

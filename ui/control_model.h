@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -118,6 +119,14 @@ public:
     std::string AccessibleName(int index) const;
     // The caption in words, by the control's describer; empty when it has none.
     std::string AccessibleDescription(int index) const;
+    // Any caption in the words of control `index`'s describer; empty when it has none.
+    std::string AccessibleDescriptionOf(int index, std::string_view caption) const;
+    // What the review commands read of a described control, its name and its description
+    // ("棋盘：黑 4,4；白 16,16"); empty for a control without a describer.
+    std::string AccessibleReviewText(int index) const;
+    // The words said for the last click handler that ran (ui/announcement.h), "" when it
+    // changed nothing to tell; the backend was handed them through Backend::Announce.
+    const std::string& LastAnnouncement() const { return announcement_; }
     // The label whose caption names the control, or -1.
     int NamingLabel(int index) const;
     // Whether the control is left out of what the accessibility layer presents.
@@ -138,6 +147,8 @@ private:
     std::string_view unbound_;
     Backend* backend_ = nullptr;
     bool held_ = false;
+    std::bitset<kControlCount> textWritten_;  // whose text the running handler wrote
+    std::string announcement_;
 };
 
 }  // namespace qorvel::ui

@@ -1,0 +1,130 @@
+// What the screen reader is told after each action: the words for a change, and the words the
+// real handlers produce through the headless window.
+#include <gtest/gtest.h>
+
+#include "tests/headless.h"
+#include "ui/announcement.h"
+
+namespace qorvel::testing {
+namespace {
+
+ui::GameView View(const char* stones, const char* turn, const char* button) {
+    return {.boardName = Gbk("棋盘"), .stones = Gbk(stones), .noStones = Gbk("空棋盘"),
+            .turn = Gbk(turn), .gameButton = Gbk(button)};
+}
+
+TEST(Announcement, WordsForEachChange) {
+    const struct {
+        const char* name;
+        ui::GameView before;
+        ui::GameView after;
+        bool boardWritten;
+        const char* said;
+    } cases[] = {
+        {"start", View("空棋盘", "目标位置", "开始"), View("空棋盘", "目标位置（黑方执子）", "停止"), false,
+         "对局开始，黑方执子"},
+        {"startOnAPlayedBoard", View("黑 4,4", "目标位置", "开始"),
+         View("黑 4,4", "目标位置（黑方执子）", "停止"), false, "对局开始，黑方执子"},
+        {"stop", View("黑 4,4", "目标位置（白方执子）", "停止"), View("黑 4,4", "目标位置", "开始"), false,
+         "对局停止"},
+        {"firstStone", View("空棋盘", "目标位置（黑方执子）", "停止"),
+         View("黑 4,4", "目标位置（白方执子）", "停止"), true, "黑 4,4，白方执子"},
+        {"stoneBeforeOthers", View("黑 4,4", "目标位置（白方执子）", "停止"),
+         View("白 1,1；黑 4,4", "目标位置（黑方执子）", "停止"), true, "白 1,1，黑方执子"},
+        {"stoneAmongOthers", View("黑 4,4；黑 16,16", "目标位置（白方执子）", "停止"),
+         View("黑 4,4；白 10,10；黑 16,16", "目标位置（黑方执子）", "停止"), true, "白 10,10，黑方执子"},
+        {"turnWithoutBrackets", View("空棋盘", "目标位置", "停止"), View("黑 4,4", "目标位置", "停止"), true,
+         "黑 4,4"},
+        {"removal", View("黑 4,4；白 16,16", "目标位置（黑方执子）", "停止"),
+         View("黑 4,4", "目标位置（黑方执子）", "停止"), true, "白 16,16 已提走"},
+        {"lastStoneRemoved", View("黑 4,4", "目标位置（白方执子）", "停止"),
+         View("空棋盘", "目标位置（白方执子）", "停止"), true, "黑 4,4 已提走"},
+        {"reset", View("黑 4,4；白 16,16", "目标位置", "开始"), View("空棋盘", "目标位置", "开始"), true,
+         "棋盘：空棋盘"},
+        {"resetOfTheEmptyBoard", View("空棋盘", "目标位置", "开始"), View("空棋盘", "目标位置", "开始"),
+         true, "棋盘：空棋盘"},
+        {"boardRewrittenWhole", View("黑 4,4", "目标位置", "停止"), View("白 1,1；白 2,2", "目标位置", "停止"),
+         true, "棋盘：白 1,1；白 2,2"},
+        {"stoneMoved", View("黑 4,4", "目标位置", "停止"), View("黑 5,5", "目标位置", "停止"), true,
+         "棋盘：黑 5,5"},
+        {"refusedMove", View("黑 4,4", "目标位置（白方执子）", "停止"),
+         View("黑 4,4", "目标位置（白方执子）", "停止"), false, ""},
+        {"turnOnlyChanged", View("黑 4,4", "目标位置（白方执子）", "停止"),
+         View("黑 4,4", "目标位置（黑方执子）", "停止"), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::Announcement(c.before, c.after, c.boardWritten), Gbk(c.said));
+    }
+}
+
+TEST(Announcement, TurnWordsAreWhatTheCaptionHoldsInBrackets) {
+    const struct {
+        const char* caption;
+        const char* turn;
+    } cases[] = {
+        {"目标位置（黑方执子）", "黑方执子"}, {"目标位置（白方执子）", "白方执子"}, {"目标位置", ""},
+        {"目标位置（未完", ""},               {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ui::TurnWords(Gbk(c.caption)), Gbk(c.turn));
+    }
+    // A byte search would take the trail byte A3 of "＃" (A3A3) and the lead byte of "（" as a
+    // bracket: only whole characters count.
+    EXPECT_EQ(ui::TurnWords("\xA3\xA3\xA8\xBA\xDA\xA3\xA9"), "") << "no bracket in ＃汉）";
+    EXPECT_EQ(ui::TurnWords(Gbk("＃（黑）")), Gbk("黑"));
+}
+
+class AnnouncedGame : public HeadlessWindow {
+protected:
+    static std::string Said() { return ui::Model().LastAnnouncement(); }
+    static void Place(std::string_view x, std::string_view y) {
+        Enter(x, y);
+        Click(按钮4);
+    }
+    static void Remove(std::string_view x, std::string_view y) {
+        Enter(x, y);
+        Click(按钮5);
+    }
+};
+
+// The game the screen-reader test plays, step by step, through the real handlers.
+TEST_F(AnnouncedGame, EachActionOfAGameIsAnnouncedOnce) {
+    Click(按钮1);
+    EXPECT_EQ(Said(), Gbk("对局开始，黑方执子"));
+    Place("4", "4");
+    EXPECT_EQ(Said(), Gbk("黑 4,4，白方执子"));
+    Place("16", "16");
+    EXPECT_EQ(Said(), Gbk("白 16,16，黑方执子"));
+    Place("4", "4");
+    EXPECT_EQ(Said(), "") << "a refused move is told by its message box alone";
+    ASSERT_EQ(Boxes().size(), 1U);
+    Place("", "");
+    EXPECT_EQ(Said(), "") << "nor is a move without coordinates";
+    Remove("16", "16");
+    EXPECT_EQ(Said(), Gbk("白 16,16 已提走"));
+    Remove("16", "16");
+    EXPECT_EQ(Said(), "") << "removing from an empty point is refused";
+    Place("10", "3");
+    EXPECT_EQ(Said(), Gbk("黑 10,3，白方执子")) << "the removal kept black's turn";
+    Click(按钮1);
+    EXPECT_EQ(Said(), Gbk("对局停止"));
+    Click(按钮3);
+    EXPECT_EQ(Said(), Gbk("棋盘：空棋盘"));
+    Click(按钮3);
+    EXPECT_EQ(Said(), Gbk("棋盘：空棋盘")) << "a reset is heard even when the board was empty";
+}
+
+TEST_F(AnnouncedGame, BoardReviewTextIsItsNameAndStones) {
+    const auto& model = ui::Model();
+    EXPECT_EQ(model.AccessibleReviewText(Index(标签1)), Gbk("棋盘：空棋盘"));
+    Click(按钮1);
+    Place("16", "16");
+    Place("4", "4");
+    EXPECT_EQ(model.AccessibleReviewText(Index(标签1)), Gbk("棋盘：白 4,4；黑 16,16")) << "reading order";
+    EXPECT_EQ(model.AccessibleReviewText(Index(分组框1)), "") << "only a described control has one";
+}
+
+}  // namespace
+}  // namespace qorvel::testing

@@ -1,0 +1,44 @@
+// What a screen reader says right after an action, so that a player who cannot see the board
+// hears what the action did: decided here once, from what the action changed, and said by
+// each backend through its platform's way of speaking for a control without the focus.
+//
+// Texts are GBK. The words of the board are its description ("黑 4,4；白 16,16", "空棋盘"),
+// so what is announced and what the review commands read never disagree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qorvel::ui {
+
+class ControlModel;
+
+// What the window shows of the game at one moment, as a screen reader reads it.
+struct GameView {
+    std::string boardName;   // the board's accessible name: "棋盘"
+    std::string stones;      // the board's description: "黑 4,4；白 16,16", or "空棋盘"
+    std::string noStones;    // what the description says of the empty board: "空棋盘"
+    std::string turn;        // 分组框1's caption: "目标位置（黑方执子）"
+    std::string gameButton;  // 按钮1's caption: "开始" or "停止"
+};
+
+// The view of `model` right now.
+GameView ViewOfGame(const ControlModel& model);
+
+// The words for one action, from the view before and after it and whether it wrote the board
+// (a reset writes the board even when it was empty already):
+// - the game button renamed to 开始: "对局停止"; renamed to anything else: "对局开始，黑方执子",
+//   the turn being what the group caption holds in its brackets;
+// - one stone more: "黑 4,4，白方执子"; one stone fewer: "白 16,16 已提走";
+// - any other write of the board: its review text, "棋盘：空棋盘";
+// - nothing changed (a refused move, whose message box speaks for itself): "".
+std::string Announcement(const GameView& before, const GameView& after, bool boardWritten);
+
+// What the review commands read of a described control: "棋盘：黑 4,4；白 16,16".
+std::string ReviewText(std::string_view name, std::string_view description);
+
+// The side to move as the group caption says it in its brackets: "黑方执子" out of
+// "目标位置（黑方执子）"; "" when the caption has none.
+std::string TurnWords(std::string_view caption);
+
+}  // namespace qorvel::ui

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/form_texts.h"
+#include "services/form_texts.h"
 
 namespace qorvel::board {
 
@@ -22,7 +22,7 @@ inline constexpr std::string_view kBlackStone = "\xA1\xF1";  // ●
 inline constexpr std::string_view kWhiteStone = "\xA1\xF0";  // ○
 
 // The empty board: the start and reset value of the board text, the caption the form gives
-// 标签1 (ui/form_texts.h builds it).
+// 标签1 (services/form_texts.h builds it).
 std::string_view EmptyBoard();
 
 // Byte position of the first byte of the glyph of (x, y). Callers pass 1 to 19 only.

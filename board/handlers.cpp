@@ -4,12 +4,12 @@
 
 #include "board/board_text.h"
 #include "board/text.h"
-#include "ui/form_texts.h"
+#include "services/form_texts.h"
 
 namespace qorvel::board {
 namespace {
 
-// The handlers' own texts, GBK; those the form stores too are in ui/form_texts.h.
+// The handlers' own texts, GBK; those the form stores too are in services/form_texts.h.
 constexpr std::string_view kBlackToMove =
     "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xBA\xDA\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（黑方执子）
 constexpr std::string_view kWhiteToMove =

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "ui/services.h"
+#include "services/services.h"
 
 namespace qorvel::board {
 

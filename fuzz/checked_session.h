@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/services.h"
+#include "services/services.h"
 
 namespace qorvel::fuzz {
 

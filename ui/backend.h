@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/services.h"
+#include "services/services.h"
 
 namespace qorvel::ui {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <variant>
 
+#include "services/services.h"
 #include "ui/backend.h"
 #include "ui/form.h"
-#include "ui/services.h"
 
 namespace qorvel::ui {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/services.h"
+#include "services/services.h"
 
 namespace qorvel::ui {
 

@@ -2,8 +2,8 @@
 // text they spell in the comment beside them.
 #include <algorithm>
 
+#include "services/form_texts.h"
 #include "ui/form.h"
-#include "ui/form_texts.h"
 
 namespace qorvel::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "services/services.h"
 #include "ui/backend.h"
 #include "ui/control_model.h"
-#include "ui/services.h"
 
 namespace qorvel::ui {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "services/services.h"
 #include "ui/form.h"
-#include "ui/services.h"
 
 namespace qorvel::ui {
 

@@ -2,7 +2,7 @@
 // the form gives 标签1 and ResetBoard writes back, and the captions that mean "no game in
 // progress". Defined once here, beside the services, so both sides of the seam use the same
 // bytes; constant data with no include beyond the standard library, so board/ takes it as it
-// takes ui/services.h. Texts are GBK, written as escaped bytes with what they spell beside them.
+// takes services/services.h. Texts are GBK, written as escaped bytes with what they spell beside them.
 #pragma once
 
 #include <array>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "services/form_texts.h"
 #include "ui/control_model.h"
 #include "ui/edit_rules.h"  // GbkCharacterLength
-#include "ui/form_texts.h"
 
 namespace qorvel::ui {
 namespace {

@@ -69,8 +69,8 @@ void ClearCoordinateBoxes() {
     WriteText(编辑框2, property::EditText, "");
 }
 
-// A box's text as a number; its emptiness is checked before.
-int32_t ReadCoordinate(Text& text) {
+// A box's text as a number, and the copy given back; its emptiness is checked before.
+int32_t ToCoordinateAndRelease(Text& text) {
     const int32_t value = TextToInt(text ? std::string_view(*text) : std::string_view());
     ReleaseText(text);
     return value;
@@ -100,8 +100,8 @@ std::optional<TargetPoint> ReadTargetPoint() {
         Warn(kEnterCoordinates);
         return std::nullopt;
     }
-    const int32_t x = ReadCoordinate(xText);
-    const int32_t y = ReadCoordinate(yText);
+    const int32_t x = ToCoordinateAndRelease(xText);
+    const int32_t y = ToCoordinateAndRelease(yText);
     if (x > kBoardSize || y > kBoardSize || x < 1 || y < 1) {
         Warn(kBoardIs19By19);
         return std::nullopt;

@@ -29,8 +29,8 @@ TEST(WindowRules, KeysAsTheWindowRecordSays) {
         {"ctrlTab", WindowKey::Tab, keys::Ctrl, KeyDecision::PassOn, KeyDecision::PassOn},
         {"ctrlShiftTab", WindowKey::Tab, keys::Ctrl | keys::Shift, KeyDecision::PassOn, KeyDecision::PassOn},
         {"altTab", WindowKey::Tab, keys::Alt, KeyDecision::PassOn, KeyDecision::PassOn},
-        {"enter", WindowKey::Enter, 0, KeyDecision::Swallow, KeyDecision::FocusNext},
-        {"ctrlEnter", WindowKey::Enter, keys::Ctrl, KeyDecision::Swallow, KeyDecision::FocusNext},
+        {"enter", WindowKey::Enter, 0, KeyDecision::Consume, KeyDecision::FocusNext},
+        {"ctrlEnter", WindowKey::Enter, keys::Ctrl, KeyDecision::Consume, KeyDecision::FocusNext},
         {"otherKey", WindowKey::Other, 0, KeyDecision::PassOn, KeyDecision::PassOn},
     };
     const ui::WindowRecord& stored = ui::MainWindowForm().window;

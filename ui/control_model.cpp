@@ -172,21 +172,21 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
         }
         return;
     }
-    const int32_t number32 = std::get<int32_t>(value);
+    const int32_t integer = std::get<int32_t>(value);
     switch (number) {
-        case property::Left: control->rect.x = number32; break;
-        case property::Top: control->rect.y = number32; break;
-        case property::Width: control->rect.width = number32; break;
-        case property::Height: control->rect.height = number32; break;
+        case property::Left: control->rect.x = integer; break;
+        case property::Top: control->rect.y = integer; break;
+        case property::Width: control->rect.width = integer; break;
+        case property::Height: control->rect.height = integer; break;
         case property::Visible:
-            control->visible = number32 != 0;
+            control->visible = integer != 0;
             Notify(index, Change::Visible);
             return;
         case property::Disabled:
-            control->disabled = number32 != 0;
+            control->disabled = integer != 0;
             Notify(index, Change::Disabled);
             return;
-        case property::MousePointer: control->mousePointer = number32; return;
+        case property::MousePointer: control->mousePointer = integer; return;
         default: return;
     }
     Notify(index, Change::Geometry);

@@ -11,7 +11,7 @@ KeyDecision DecideKey(const WindowRecord& window, WindowKey key, int32_t modifie
         case WindowKey::Tab:
             if (others) return KeyDecision::PassOn;
             return shift ? KeyDecision::FocusPrevious : KeyDecision::FocusNext;
-        case WindowKey::Enter: return window.enterMovesFocus ? KeyDecision::FocusNext : KeyDecision::Swallow;
+        case WindowKey::Enter: return window.enterMovesFocus ? KeyDecision::FocusNext : KeyDecision::Consume;
         case WindowKey::Other: return KeyDecision::PassOn;
     }
     return KeyDecision::PassOn;

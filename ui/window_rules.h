@@ -24,7 +24,7 @@ enum class KeyDecision {
     CloseWindow,    // as the close box does
     FocusNext,      // the next enabled tab stop
     FocusPrevious,  // the one before
-    Swallow,        // nobody sees the key
+    Consume,        // nobody sees the key
 };
 
 // Esc alone closes the window when the record says so; Tab moves the focus forward and

@@ -392,7 +392,7 @@ bool QtBackend::OnKeyPress(QKeyEvent* event) {
         case KeyDecision::CloseWindow: window_->close(); return true;
         case KeyDecision::FocusNext: MoveFocus(true); return true;
         case KeyDecision::FocusPrevious: MoveFocus(false); return true;
-        case KeyDecision::Swallow: return true;
+        case KeyDecision::Consume: return true;
     }
     return false;
 }

@@ -449,7 +449,7 @@ bool Win32Backend::PreviewKeyDown(const MSG& message) {
         case KeyDecision::CloseWindow: SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0); return true;
         case KeyDecision::FocusNext: MoveFocus(true); return true;
         case KeyDecision::FocusPrevious: MoveFocus(false); return true;
-        case KeyDecision::Swallow: return true;
+        case KeyDecision::Consume: return true;
     }
     return false;
 }

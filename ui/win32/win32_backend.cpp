@@ -1,6 +1,6 @@
 // The Windows backend: the main window and its thirteen controls as real Win32 windows,
 // the message loop with the window's own keyboard rules, and the task-modal message box.
-#include "ui/win32/win32_controls.h"
+#include "ui/win32/native_control.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
@@ -35,20 +37,15 @@ DWORD MainWindowStyle(const WindowRecord& record) {
     return style;
 }
 
-// A brush of a form colour: the system's own for the face colour, else one made for it.
-struct ColourBrush {
-    HBRUSH brush = nullptr;
-    bool owned = false;
+struct IconDestroyer {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
 };
+using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
 
-ColourBrush MakeBrush(Colour colour) {
-    if (colour.IsFaceColour()) return {GetSysColorBrush(COLOR_BTNFACE), false};
-    return {CreateSolidBrush(win32::SystemColour(colour)), true};
-}
-
-void ReleaseBrush(ColourBrush& brush) {
-    if (brush.owned && brush.brush != nullptr) DeleteObject(brush.brush);
-    brush = {};
+// One image of the icon resource, at the size the system uses for `width` and `height`.
+Icon LoadIconImage(HINSTANCE instance, int resource, int width, int height) {
+    return Icon(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                              GetSystemMetrics(width), GetSystemMetrics(height), 0)));
 }
 
 class Win32Backend final : public Backend {
@@ -80,14 +77,12 @@ private:
     bool OnEraseBackground(HDC dc);
 
     bool CreateMainWindow();
-    HWND CreateControl(int index);
+    bool CreateControl(int index);
     void PlaceUnderParents();
     void Stack();
 
     int IndexOf(HWND control) const;
-    // The control's rectangle as built: the stored one, with a single-line box raised to
-    // the least height its font needs.
-    Rect NativeRect(int index) const;
+    win32::NativeControl& Native(int index) { return controls_[static_cast<std::size_t>(index)]; }
     const ControlRecord& Record(int index) const { return *model_->Control(index).record; }
     // Applies the window's keyboard rules (ui/window_rules.h); true when the key is dealt with.
     bool PreviewKeyDown(const MSG& message);
@@ -102,26 +97,19 @@ private:
 
     HINSTANCE instance_;
     ControlModel* model_ = nullptr;
+    win32::Brush background_;
+    Icon largeIcon_;
+    Icon smallIcon_;
+    std::array<win32::NativeControl, kControlCount> controls_;
     HWND window_ = nullptr;
-    std::array<HWND, kControlCount> controls_{};
-    std::array<win32::ControlFont, kControlCount> fonts_{};
-    std::array<ColourBrush, kControlCount> brushes_{};
-    std::array<int, kControlCount> leastHeights_{};
-    ColourBrush background_;
-    HICON largeIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
     HWND lastFocus_ = nullptr;
-    std::array<std::shared_ptr<win32::AccessibleFacts>, kControlCount> accessible_{};
     bool comStarted_ = false;
 };
 
+// The controls, brushes and icons release themselves; the window goes first, taking its
+// controls' windows with it.
 Win32Backend::~Win32Backend() {
-    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
-    for (win32::ControlFont& font : fonts_) win32::ReleaseControlFont(font);
-    for (ColourBrush& brush : brushes_) ReleaseBrush(brush);
-    ReleaseBrush(background_);
-    if (largeIcon_ != nullptr) DestroyIcon(largeIcon_);
-    if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+    if (window_ != nullptr) DestroyWindow(window_);
     if (comStarted_) CoUninitialize();
 }
 
@@ -141,13 +129,12 @@ bool Win32Backend::Build(ControlModel& model) {
     model_ = &model;
     if (!CreateMainWindow()) return false;
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
-        controls_[static_cast<std::size_t>(i)] = CreateControl(i);
-        if (controls_[static_cast<std::size_t>(i)] == nullptr) return false;
+        if (!CreateControl(i)) return false;
     }
     PlaceUnderParents();
     Stack();
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
-        if (model.Control(i).visible) ShowWindow(controls_[static_cast<std::size_t>(i)], SW_SHOWNA);
+        if (model.Control(i).visible) ShowWindow(Native(i).Window(), SW_SHOWNA);
     }
     return true;
 }
@@ -157,7 +144,7 @@ bool Win32Backend::CreateMainWindow() {
     const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), record.outerWidth);
     const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), record.outerHeight);
     const std::wstring title = Wide(record.title);
-    background_ = MakeBrush(record.background);
+    background_ = win32::MakeColourBrush(record.background);
     window_ = CreateWindowExW(0, win32::kMainWindowClass, title.c_str(), MainWindowStyle(record), left, top,
                               record.outerWidth, record.outerHeight, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) return false;
@@ -165,97 +152,15 @@ bool Win32Backend::CreateMainWindow() {
     SetWindowPos(window_, nullptr, left, top, record.outerWidth, record.outerHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // The same icon resource gives the window's large and small image.
-    const auto* icon = MAKEINTRESOURCEW(record.iconResource);
-    largeIcon_ = static_cast<HICON>(LoadImageW(instance_, icon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                               GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    if (largeIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_));
-    if (smallIcon_ != nullptr) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    largeIcon_ = LoadIconImage(instance_, record.iconResource, SM_CXICON, SM_CYICON);
+    smallIcon_ = LoadIconImage(instance_, record.iconResource, SM_CXSMICON, SM_CYSMICON);
+    if (largeIcon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
+    if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     return true;
 }
 
-struct NativeClass {
-    const wchar_t* name;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-// A single-line edit box is never shorter than a full-height character of its font plus the
-// thin 3-D edge above and below it.
-int LeastEditHeight(HWND edit, HFONT font) {
-    HDC dc = GetDC(edit);
-    if (dc == nullptr) return 0;
-    HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, L"\u5434", 1, &size);  // 吴
-    SelectObject(dc, previous);
-    ReleaseDC(edit, dc);
-    return size.cy + 2 * GetSystemMetrics(SM_CYEDGE);
-}
-
-NativeClass NativeClassOf(const ControlRecord& record) {
-    switch (record.controlClass) {
-        case ControlClass::EditBox: {
-            DWORD style = ES_AUTOHSCROLL;
-            if (record.edit.centred) style |= ES_CENTER;
-            if (!record.edit.hideSelection) style |= ES_NOHIDESEL;
-            if (!record.edit.singleLine) style |= ES_MULTILINE;
-            if (record.edit.thinBorder) style |= WS_BORDER;
-            return {L"EDIT", style, 0};
-        }
-        case ControlClass::Button:
-            return {L"BUTTON", BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE, 0};
-        case ControlClass::GroupBox:
-            // Its controls are its children: it must not paint over them.
-            return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, 0};
-        case ControlClass::Label:
-            return {win32::kLabelClass, 0, 0};
-        case ControlClass::TransLabel:
-            // Painted after the label beneath it, so the board shows through.
-            return {win32::kOverlayClass, 0, WS_EX_TRANSPARENT};
-    }
-    return {win32::kLabelClass, 0, 0};
-}
-
-HWND Win32Backend::CreateControl(int index) {
-    const ControlState& state = model_->Control(index);
-    const ControlRecord& record = *state.record;
-    const NativeClass native = NativeClassOf(record);
-    DWORD style = WS_CHILD | native.style;
-    if (state.disabled) style |= WS_DISABLED;
-    if (record.tabStop) style |= WS_TABSTOP;
-    // Every control is first a child of the window; its stored identity is its control id.
-    const std::wstring text = Wide(state.text);
-    HWND control = CreateWindowExW(native.extendedStyle, native.name, text.c_str(), style, state.rect.x,
-                                   state.rect.y, state.rect.width, state.rect.height, window_,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(record.identity.value)),
-                                   instance_, nullptr);
-    if (control == nullptr) return nullptr;
-    if (record.controlClass == ControlClass::EditBox || record.controlClass == ControlClass::GroupBox) {
-        brushes_[static_cast<std::size_t>(index)] = MakeBrush(record.backColour);
-    }
-    win32::ControlFont& font = fonts_[static_cast<std::size_t>(index)];
-    font = win32::MakeControlFont(record.font);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
-    if (record.controlClass == ControlClass::EditBox && record.edit.singleLine) {
-        leastHeights_[static_cast<std::size_t>(index)] = LeastEditHeight(control, font.font);
-        const Rect rect = NativeRect(index);
-        SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    switch (record.controlClass) {
-        case ControlClass::Label: win32::AttachLabelRecord(control, &record); break;
-        case ControlClass::EditBox:
-            if (!win32::SubclassEditBox(control, &record)) return nullptr;
-            break;
-        case ControlClass::GroupBox:
-            if (!win32::SubclassGroupBox(control, window_)) return nullptr;
-            break;
-        default: break;
-    }
-    controls_[static_cast<std::size_t>(index)] = control;
-    if (!PresentAccessibly(index)) return nullptr;
-    return control;
+bool Win32Backend::CreateControl(int index) {
+    return Native(index).Create(instance_, window_, model_->Control(index)) && PresentAccessibly(index);
 }
 
 // A control that belongs to a group box moves under it, keeping its x and y, which from then
@@ -266,17 +171,15 @@ void Win32Backend::PlaceUnderParents() {
         if (state.record->parent == kWindowParent) continue;
         const int parent = model_->IndexOf(state.record->parent);
         if (parent < 0) continue;
-        HWND control = controls_[static_cast<std::size_t>(i)];
-        SetParent(control, controls_[static_cast<std::size_t>(parent)]);
-        const Rect rect = NativeRect(i);
-        SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetParent(Native(i).Window(), Native(parent).Window());
+        Native(i).Place(state.rect);
     }
 }
 
 // Among siblings the control created last lies on top.
 void Win32Backend::Stack() {
-    for (HWND control : controls_) {
-        SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const win32::NativeControl& control : controls_) {
+        SetWindowPos(control.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 
@@ -291,7 +194,7 @@ void Win32Backend::Show() {
 
 void Win32Backend::Update(int index, Change change) {
     if (index < 0 || index >= static_cast<int>(kControlCount)) return;
-    HWND control = controls_[static_cast<std::size_t>(index)];
+    HWND control = Native(index).Window();
     if (control == nullptr) return;
     const ControlState& state = model_->Control(index);
     switch (change) {
@@ -312,11 +215,7 @@ void Win32Backend::Update(int index, Change change) {
             break;
         }
         case Change::Visible: ShowWindow(control, state.visible ? SW_SHOWNA : SW_HIDE); break;
-        case Change::Geometry: {
-            const Rect rect = NativeRect(index);
-            SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
-            break;
-        }
+        case Change::Geometry: Native(index).Place(state.rect); break;
     }
 }
 
@@ -334,15 +233,15 @@ bool Win32Backend::PresentAccessibly(int index) {
         facts->addedState = STATE_SYSTEM_READONLY;
     }
     if (model_->AccessibleHidden(index)) facts->addedState |= STATE_SYSTEM_INVISIBLE;
-    accessible_[static_cast<std::size_t>(index)] = facts;
+    const bool presented = Native(index).PresentAccessibly(std::move(facts));
     RefreshAccessible(index, false);
-    return win32::PresentAccessibly(controls_[static_cast<std::size_t>(index)], facts);
+    return presented;
 }
 
 void Win32Backend::RefreshAccessible(int index, bool announce) {
-    win32::AccessibleFacts* facts = accessible_[static_cast<std::size_t>(index)].get();
+    win32::AccessibleFacts* facts = Native(index).Facts();
     if (facts == nullptr) return;
-    HWND control = controls_[static_cast<std::size_t>(index)];
+    HWND control = Native(index).Window();
     std::wstring name = Wide(model_->AccessibleName(index));
     if (name != facts->name) {
         facts->name = std::move(name);
@@ -356,7 +255,7 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
 }
 
 Text Win32Backend::ReadEditText(int index) {
-    HWND control = controls_[static_cast<std::size_t>(index)];
+    HWND control = Native(index).Window();
     const int length = GetWindowTextLengthW(control);
     if (length <= 0) return std::nullopt;
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -400,20 +299,14 @@ void Win32Backend::ReportFatalError(std::string_view what) {
 
 int Win32Backend::IndexOf(HWND control) const {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i] == control && control != nullptr) return static_cast<int>(i);
+        if (controls_[i].Window() == control && control != nullptr) return static_cast<int>(i);
     }
     return -1;
 }
 
-Rect Win32Backend::NativeRect(int index) const {
-    Rect rect = model_->Control(index).rect;
-    rect.height = std::max(rect.height, leastHeights_[static_cast<std::size_t>(index)]);
-    return rect;
-}
-
 void Win32Backend::FocusControl(int index) {
     if (index < 0) return;
-    HWND control = controls_[static_cast<std::size_t>(index)];
+    HWND control = Native(index).Window();
     SetFocus(control);
     // As dialogs do, a box reached by the keyboard has its text selected for retyping.
     if (Record(index).controlClass == ControlClass::EditBox) SendMessageW(control, EM_SETSEL, 0, -1);
@@ -509,6 +402,8 @@ LRESULT Win32Backend::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE: OnActivate(wParam); return 0;
         case WM_ERASEBKGND: return OnEraseBackground(reinterpret_cast<HDC>(wParam)) ? 1 : 0;
         case WM_DESTROY:
+            // Its controls' windows are destroyed with it, right after this.
+            for (win32::NativeControl& control : controls_) control.Forget();
             window_ = nullptr;
             PostQuitMessage(0);
             return 0;
@@ -533,7 +428,7 @@ LRESULT Win32Backend::OnControlColour(UINT message, HDC dc, HWND control) {
         if (edit || group) {
             SetTextColor(dc, win32::SystemColour(record.textColour));
             SetBkColor(dc, win32::SystemColour(record.backColour));
-            return reinterpret_cast<LRESULT>(brushes_[static_cast<std::size_t>(index)].brush);
+            return reinterpret_cast<LRESULT>(Native(index).Brush());
         }
     }
     return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
@@ -542,7 +437,7 @@ LRESULT Win32Backend::OnControlColour(UINT message, HDC dc, HWND control) {
 bool Win32Backend::OnEraseBackground(HDC dc) {
     RECT client{};
     GetClientRect(window_, &client);
-    FillRect(dc, &client, background_.brush);
+    FillRect(dc, &client, background_.Get());
     return true;
 }
 

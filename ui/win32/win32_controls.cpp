@@ -137,14 +137,12 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    HBRUSH background = CreateSolidBrush(SystemColour(record->backColour));
-    FillRect(dc, &area, background);
-    DeleteObject(background);
+    FillRect(dc, &area, MakeColourBrush(record->backColour).Get());
 
     const std::wstring caption = WindowText(label);
     if (!caption.empty()) {
-        ControlFont font = MakeControlFont(record->font);
-        SelectObject(dc, font.font);
+        const Font font = MakeControlFont(record->font);
+        SelectObject(dc, font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
         const COLORREF colour = SystemColour(record->textColour);
@@ -153,7 +151,7 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
         const std::vector<LabelRun> runs =
             LayOutLabel(Utf16(caption), client.right, client.bottom, record->label, measure);
         GlyphCell cell(dc);
-        HBRUSH ink = CreateSolidBrush(colour);
+        const Brush ink(CreateSolidBrush(colour), true);
         for (const LabelRun& run : runs) {
             const char32_t glyph = run.boardGlyph && !run.text.empty() ? run.text[0] : U'\0';
             const std::vector<GlyphBox> boxes = BoardGlyphBoxes(glyph);
@@ -162,7 +160,7 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
                 // the system draws these for the device pixels, where a bitmap is stretched.
                 for (const GlyphBox& box : boxes) {
                     const RECT fill{run.x + box.left, run.y + box.top, run.x + box.right + 1, run.y + box.bottom + 1};
-                    FillRect(dc, &fill, ink);
+                    FillRect(dc, &fill, ink.Get());
                 }
             } else if (const GlyphMask* mask = BoardGlyphMask(glyph); mask != nullptr) {
                 cell.Draw(dc, run.x, run.y, *mask, colour);  // the stones need their soft edges
@@ -171,9 +169,7 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
                 TextOutW(dc, run.x, run.y, text.data(), static_cast<int>(text.size()));
             }
         }
-        DeleteObject(ink);
         RestoreDC(dc, saved);  // the font is deselected before it is released
-        ReleaseControlFont(font);
         return;
     }
     RestoreDC(dc, saved);
@@ -305,7 +301,7 @@ LRESULT CALLBACK GroupBoxProcedure(HWND groupBox, UINT message, WPARAM wParam, L
 
 }  // namespace
 
-ControlFont MakeControlFont(const FontRecord* record) {
+Font MakeControlFont(const FontRecord* record) {
     if (record != nullptr) {
         const LOGFONTW font = LogFontOf(*record);
         if (HFONT made = CreateFontIndirectW(&font)) return {made, true};
@@ -313,14 +309,14 @@ ControlFont MakeControlFont(const FontRecord* record) {
     return {static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), false};
 }
 
-void ReleaseControlFont(ControlFont& font) {
-    if (font.owned && font.font != nullptr) DeleteObject(font.font);
-    font = {};
-}
-
 COLORREF SystemColour(Colour colour) {
     if (colour.IsFaceColour()) return GetSysColor(COLOR_BTNFACE);
     return RGB(colour.Red(), colour.Green(), colour.Blue());
+}
+
+Brush MakeColourBrush(Colour colour) {
+    if (colour.IsFaceColour()) return {GetSysColorBrush(COLOR_BTNFACE), false};
+    return {CreateSolidBrush(SystemColour(colour)), true};
 }
 
 bool RegisterControlClasses(HINSTANCE instance) {

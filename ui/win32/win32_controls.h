@@ -10,6 +10,8 @@
 #endif
 #include <windows.h>
 
+#include <utility>
+
 #include "ui/form.h"
 
 namespace qorvel::ui::win32 {
@@ -18,18 +20,51 @@ inline constexpr const wchar_t* kMainWindowClass = L"QorvelMainWindow";
 inline constexpr const wchar_t* kLabelClass = L"QorvelLabel";
 inline constexpr const wchar_t* kOverlayClass = L"QorvelTransLabel";
 
-// The font a control's record asks for, made by the font rule (five fields replaced), or the
-// default GUI font when there is no record or the font cannot be made. Owned tells whether
-// the caller must delete it.
-struct ControlFont {
-    HFONT font = nullptr;
-    bool owned = false;
+// A GDI object and who deletes it: one the program made goes with its owner; a stock object
+// or a system brush is only borrowed and never deleted.
+template <typename Handle>
+class GdiObject {
+public:
+    GdiObject() = default;
+    GdiObject(Handle handle, bool owned) : handle_(handle), owned_(owned) {}
+    GdiObject(GdiObject&& other) noexcept
+        : handle_(std::exchange(other.handle_, nullptr)), owned_(std::exchange(other.owned_, false)) {}
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        if (this != &other) {
+            Release();
+            handle_ = std::exchange(other.handle_, nullptr);
+            owned_ = std::exchange(other.owned_, false);
+        }
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    ~GdiObject() { Release(); }
+
+    Handle Get() const { return handle_; }
+
+private:
+    void Release() {
+        if (owned_ && handle_ != nullptr) DeleteObject(handle_);
+        handle_ = nullptr;
+        owned_ = false;
+    }
+
+    Handle handle_ = nullptr;
+    bool owned_ = false;
 };
-ControlFont MakeControlFont(const FontRecord* record);
-void ReleaseControlFont(ControlFont& font);
+using Font = GdiObject<HFONT>;
+using Brush = GdiObject<HBRUSH>;
+
+// The font a control's record asks for, made by the font rule (five fields replaced), or the
+// default GUI font when there is no record or the font cannot be made.
+Font MakeControlFont(const FontRecord* record);
 
 // A colour of the form as the system draws it: the face-colour marker looks the system up.
 COLORREF SystemColour(Colour colour);
+
+// A brush of a form colour: the system's own for the face colour, else one made for it.
+Brush MakeColourBrush(Colour colour);
 
 // Registers the label and overlay classes; false when the system refuses.
 bool RegisterControlClasses(HINSTANCE instance);

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png from the real program: starts build/linux/qorvel on a virtual X
 # display, starts a game, plays a few moves with the mouse as a player would, and captures
-# the window. Needs xvfb, xdotool and imagemagick (apt-get install xvfb xdotool imagemagick).
+# the window. scripts/install-deps extras installs what it needs.
 #   scripts/screenshot.sh [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool missing; run scripts/install-deps extras" >&2; exit 1; }
-done
-[ -x build/linux/qorvel ] || { echo "screenshot.sh: build preset linux first" >&2; exit 1; }
+. tests/lib.sh
+need_tools extras Xvfb xdotool import
+[ -x build/linux/qorvel ] || fail "build preset linux first"
 
-if [ -z "${QORVEL_SCREENSHOT_INNER:-}" ]; then
-  QORVEL_SCREENSHOT_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$out"
-fi
-
-export QT_QPA_PLATFORM=xcb
+work=$(mktemp -d)
+program=""
+trap '[ -z "$program" ] || kill "$program" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb "$work"
+private_home "$work/home"
+export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
 build/linux/qorvel &
 program=$!
-trap 'kill "$program" 2>/dev/null || true' EXIT
 window=$(xdotool search --sync --onlyvisible --name '^Qorvel V1\.10')
 
 # A left click at a pixel of the window's client area; presses further apart in time than a
@@ -37,4 +36,4 @@ place 9 12; place 12 11
 point 11 12  # the next point picked, shown in the coordinate boxes
 sleep 0.3
 import -window "$window" "$out"
-echo "screenshot.sh: wrote $out ($(identify -format '%wx%h' "$out"))"
+echo "screenshot: wrote $out ($(identify -format '%wx%h' "$out"))"

@@ -4,7 +4,7 @@
     bench/qt/soak.py [--program build/linux/qorvel] [--warm-up 100] [--moves 10000]
                      [--refusals 10000] [--every 1000] [--wrap "heaptrack -o out"]
 
-Starts the program on a virtual display of its own and plays it with XTest input, as a user
+Starts the program on a virtual display of its own (tests/lib.sh starts it) and plays it with XTest input, as a user
 would: the coordinates typed into the two boxes and "落子" put a stone down, a press on the
 board (which fills both boxes) and "提子" take it off again (a placement and a removal each
 count as one action); a click on "落子" with both boxes empty is a refused placement, whose
@@ -67,22 +67,6 @@ def wait_for(what, condition):
         if time.monotonic() > deadline:
             fail(f"timed out waiting for {what}")
         time.sleep(0.0005)
-
-
-def start_display():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=[write],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
 
 
 def descendants(pid):
@@ -235,9 +219,16 @@ def main():
     if not os.access(options.program, os.X_OK):
         fail(f"{options.program} is not built: cmake --preset linux && cmake --build --preset linux")
 
-    server, name = start_display()
+    if os.environ.get("QORVEL_SOAK_SCREEN") is None:
+        # Runs itself again on a virtual screen of its own, the one the test scripts use.
+        library = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "lib.sh")
+        with tempfile.TemporaryDirectory() as screen:
+            environment = dict(os.environ, QORVEL_SOAK_SCREEN=screen)
+            sys.exit(subprocess.call([library, "on_xvfb", screen, sys.executable, *sys.argv],
+                                     env=environment))
+    name = os.environ["DISPLAY"]
     runtime = tempfile.TemporaryDirectory()
-    environment = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime.name)
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime.name)
     launched = subprocess.Popen(options.wrap.split() + [options.program], env=environment)
     try:
         session = Session(name)
@@ -278,8 +269,6 @@ def main():
         if launched.poll() is None:
             launched.send_signal(signal.SIGTERM)
             launched.wait()
-        server.terminate()
-        server.wait()
         runtime.cleanup()
 
 

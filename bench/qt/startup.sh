@@ -10,18 +10,17 @@ cd "$(dirname "$0")/../.."
 runs=${1:-20}
 bin=build/linux/bench
 for program in qorvel_startup_probe qt_bare_window qt_text_window; do
-  [ -x "$bin/$program" ] || { echo "startup.sh: $bin/$program missing; build preset linux first" >&2; exit 1; }
+  [ -x "$bin/$program" ] || { echo "startup: $bin/$program missing; build preset linux first" >&2; exit 1; }
 done
-command -v xvfb-run >/dev/null || { echo "startup.sh: xvfb-run missing (apt-get install xvfb)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "startup.sh: /usr/bin/time missing (apt-get install time)" >&2; exit 1; }
+. tests/lib.sh
+need_tools extras Xvfb
+[ -x /usr/bin/time ] || fail "/usr/bin/time missing: run scripts/install-deps extras"
 
-if [ -z "${QORVEL_BENCH_INNER:-}" ]; then
-  QORVEL_BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
-fi
-
-export QT_QPA_PLATFORM=xcb
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+work=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb "$work"
+export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
+results=$work/results
 # One run: wall time in ms (start to exit after the first paint) and peak RSS in KiB.
 measure() {
   local start end rss

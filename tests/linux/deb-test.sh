@@ -1,24 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it, on this machine: Debian's checkers accept it, apt
-# installs it with its dependencies, `qorvel` from the PATH opens its window on a virtual
-# display and Esc ends it with exit code 0, and a purge removes every file it installed.
+# The Debian package as a user meets it, on this machine (lintian and appstreamcli passed it
+# in scripts/release): apt installs it with its dependencies, `qorvel` from the PATH opens its
+# window on a virtual display and Esc ends it with exit code 0, and a purge removes every file
+# it installed.
 # Installs and purges the package qorvel here: not for a machine where it is installed for use.
 #   tests/linux/deb-test.sh dist/qorvel_<version>-1_amd64.deb
 set -uo pipefail
 deb=$(realpath "$1")
-passed=0
-failed=0
-expect() {  # expect <what> <command...>
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    printf 'FAIL [deb] %s\n' "$what"
-    failed=$((failed + 1))
-  fi
-}
-fail() { printf 'deb-test: %s\n' "$*" >&2; exit 1; }
+. "$(dirname "$0")/../lib.sh"
 # Runs a command, showing what it printed only when it fails.
 quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log"; return 1; }; }
 
@@ -27,18 +16,10 @@ trap 'rm -rf "$work"' EXIT
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
-for tool in xvfb-run xdotool lintian appstreamcli; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
-done
+need_tools test Xvfb xdotool desktop-file-validate
 if dpkg-query -W -f='${Status}' qorvel 2>/dev/null | grep -q 'ok installed'; then
   fail "the package qorvel is already installed here; this test installs and purges it: apt-get purge qorvel first"
 fi
-
-# lintian prints its warnings; only an error fails.
-expect "lintian reports no error" quiet lintian --fail-on error "$deb"
-ar p "$deb" data.tar.xz 2>/dev/null | tar -xJf - -C "$work" ./usr/share/metainfo 2>/dev/null ||
-  ar p "$deb" data.tar.gz | tar -xzf - -C "$work" ./usr/share/metainfo
-expect "appstreamcli accepts the metainfo" quiet appstreamcli validate --no-net "$work"/usr/share/metainfo/*.xml
 
 expect "apt installs the package with its dependencies" quiet "${apt[@]}" install "$deb"
 expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel
@@ -60,7 +41,8 @@ xdotool windowfocus --sync "$window" key Escape
 wait "$program"
 EOF
 chmod +x "$work/session"
-(cd "$work" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb quiet xvfb-run -a -s '-screen 0 1024x768x24' ./session)
+(cd "$work" && private_home "$work/home" &&
+  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb quiet on_xvfb "$work/screen" ./session)
 expect "qorvel opens its window and exits with 0 on Esc" test $? -eq 0
 
 expect "apt purges the package" quiet "${apt[@]}" purge qorvel
@@ -76,5 +58,4 @@ done <"$work/files"
 expect "the purge leaves none of its files (${left[*]:-})" test ${#left[@]} -eq 0
 expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

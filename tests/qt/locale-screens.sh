@@ -9,23 +9,16 @@ program=$1
 work=$2
 locales=(zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8 C.UTF-8 none)
 
-fail() { printf 'locale-screens: %s\n' "$*" >&2; exit 1; }
-. "$(dirname "$0")/../xvfb.sh"
-for tool in Xvfb import compare; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
-done
-for name in "${locales[@]}"; do
-  [ "$name" = none ] || [ "$name" = C.UTF-8 ] || locale -a | grep -qix "${name%.UTF-8}.utf8" ||
-    fail "the $name locale is not generated: run scripts/install-deps test"
-done
+. "$(dirname "$0")/../lib.sh"
+need_tools test Xvfb import compare
+need_locales zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=""
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
 }
 trap cleanup EXIT
 
@@ -48,29 +41,26 @@ settled() {
   return 1
 }
 
-failed=0
+# One locale's window: it shows and settles, the program says nothing of a missing face, and
+# the capture is the first locale's, pixel for pixel.
+same_window() {
+  local name=$1 differ
+  settled "$work/$name.png" || { echo "$name: the window did not show or did not settle"; return 1; }
+  if grep '^qorvel:' "$work/$name.log"; then return 1; fi
+  [ "$name" != "${locales[0]}" ] || return 0
+  differ=$(compare -metric AE "$work/$name.png" "$work/${locales[0]}.png" "$work/$name-diff.png" 2>&1 || true)
+  [ "$differ" = 0 ] || { echo "$name: $differ pixels differ (see $work/$name-diff.png)"; return 1; }
+}
+
 for name in "${locales[@]}"; do
   settings=()
   [ "$name" = none ] || settings=(LANG="$name" LC_ALL="$name")
   env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     "${settings[@]}" "$program" 2>"$work/$name.log" &
   program_pid=$!
-  if ! settled "$work/$name.png"; then
-    printf 'FAIL %s: the window did not show or did not settle\n' "$name"
-    failed=$((failed + 1))
-  elif grep -q '^qorvel:' "$work/$name.log"; then
-    printf 'FAIL %s: %s\n' "$name" "$(grep '^qorvel:' "$work/$name.log")"
-    failed=$((failed + 1))
-  elif [ "$name" != "${locales[0]}" ]; then
-    differ=$(compare -metric AE "$work/$name.png" "$work/${locales[0]}.png" "$work/$name-diff.png" 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-      printf 'FAIL %s: %s pixels differ from %s (see %s)\n' "$name" "$differ" "${locales[0]}" "$work/$name-diff.png"
-      failed=$((failed + 1))
-    fi
-  fi
+  expect "$name: the window shows, settles and equals ${locales[0]}'s" same_window "$name"
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
   program_pid=""
 done
-printf '%d passed, %d failed\n' "$(( ${#locales[@]} - failed ))" "$failed"
-[ "$failed" -eq 0 ]
+tally

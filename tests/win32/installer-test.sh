@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, in a fresh Wine prefix: a silent install for the
 # current user, its files, shortcut and uninstall entry; an install that cannot write a file
-# and leaves nothing; the installed program started; an install refused while the program runs; an install over an install; a silent uninstall that
-# leaves nothing behind; and the same for all users. Prints one line per failed check and
-# closes with "N passed, N failed".
+# and leaves nothing; the installed program started; an install refused while the program
+# runs; an install over an install; a silent uninstall that leaves nothing behind; and the
+# same for all users. Prints one line per failed check and closes with "N passed, N failed".
 #   installer-test.sh <setup.exe> <qorvel_start_check.exe> <the zip's qorvel.exe>
 # run-e2e.sh runs it with WINEPREFIX, DISPLAY and Wine's settings already set.
 set -uo pipefail
@@ -13,21 +13,11 @@ zip_program=$3
 version=$(basename "$setup")
 version=${version#qorvel-}
 version=${version%-windows-x64-setup.exe}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../lib.sh"
+# Beside the prefix run-e2e.sh made for this test, which it removes on its next run.
+work="${WINEPREFIX:?run-e2e.sh runs this test with WINEPREFIX set}.work"
+rm -rf "$work" && mkdir -p "$work"
 
-passed=0
-failed=0
-expect() {  # expect <what> <command...>
-  local what=$1
-  shift
-  if "$@" >/dev/null 2>&1; then
-    passed=$((passed + 1))
-  else
-    printf 'FAIL [installer] %s\n' "$what"
-    failed=$((failed + 1))
-  fi
-}
 win() { winepath -w "$1" 2>/dev/null; }
 unix_of() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 # A registry key as UTF-8 text (regedit writes UTF-16), or nothing when it does not exist.
@@ -41,20 +31,6 @@ key_text() {
 install_beside_program() { wine "$(win "$setup")" /S "$@" >/dev/null 2>&1; }
 install() { install_beside_program "$@"; local code=$?; wineserver -w; return $code; }
 start_check() { (cd "$work" && wine "$(win "$checker")" "$@" 2>&1 | tr -d '\r'); }
-count_result() {  # adds a checker's "N passed, N failed" and shows its failures
-  local log=$1 summary
-  grep '^FAIL' <<<"$log"
-  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$log" | tail -n 1)
-  if [ -z "$summary" ]; then
-    printf 'FAIL [installer] the start check ended without a result: %s\n' "$log"
-    failed=$((failed + 1))
-    return
-  fi
-  passed=$((passed + ${summary%% passed*}))
-  local f=${summary#*, }
-  failed=$((failed + ${f%% failed}))
-}
-
 # Checks one installed copy: $1 = all or current, $2 = its folder, $3 = its shortcut, $4 = key.
 check_installed() {
   local mode=$1 folder=$2 shortcut=$3 key=$4 text
@@ -95,16 +71,16 @@ rm -rf "$folder"
 
 expect "current user: the silent install succeeds" install
 check_installed "current user" "$folder" "$shortcut" "$key"
-count_result "$(start_check run "$(win "$folder/qorvel.exe")" "$(win "$shortcut")")"
+tally_from "the start check" < <(start_check run "$(win "$folder/qorvel.exe")" "$(win "$shortcut")")
 
 # While the program runs, an install changes nothing and says it failed.
 wine "$(win "$folder/qorvel.exe")" >/dev/null 2>&1 &
 running=$!
-count_result "$(start_check wait-window)"
+tally_from "the start check" < <(start_check wait-window)
 touch -d '2000-01-01' "$folder/README.txt"
 expect "an install while the program runs fails" test "$(install_beside_program; echo $?)" -ne 0
 expect "... and leaves the installed files as they were" test "$(stat -c %Y "$folder/README.txt")" = "$(date -d '2000-01-01' +%s)"
-count_result "$(start_check close-window)"
+tally_from "the start check" < <(start_check close-window)
 wait "$running"
 expect "the program closed with Esc exits with 0" test $? -eq 0
 
@@ -125,5 +101,4 @@ expect "all users: the uninstaller succeeds" wine "$(win "$folder/uninstall.exe"
 wineserver -w
 check_removed "all users" "$folder" "$shortcut" "$key"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

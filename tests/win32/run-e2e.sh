@@ -10,124 +10,42 @@
 # too, in a prefix of its own (tests/win32/installer-test.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/tests/lib.sh"
+. "$root/tests/win32/prefix.sh"
 build="$(cd "${1:-$root/build/windows}" && pwd)"
 program="$(realpath "${2:-$build/qorvel.exe}")"
 installer="${3:+$(realpath "$3")}"
 work="$build/e2e"
 started=$(date +%s)
 
-fail() { printf 'run-e2e: %s\n' "$*" >&2; exit 1; }
-. "$(dirname "$0")/../xvfb.sh"
-
-for tool in wine wineserver wineboot Xvfb; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: apt-get install wine wine64 xvfb"
-done
+need_tools test wine wineserver wineboot winepath Xvfb
 [ -f "$program" ] || fail "no $program: run cmake --preset windows && cmake --build --preset windows"
 [ -z "$installer" ] || [ -f "$installer" ] || fail "no installer $installer: run scripts/release"
 [ -f "$build/qorvel_e2e.exe" ] || fail "no $build/qorvel_e2e.exe: the windows preset builds it with the tests on"
-
-# Wine takes the system code page from the Unix locale; zh_CN must exist for code page 936.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  if [ "$(id -u)" -eq 0 ]; then
-    command -v localedef >/dev/null || fail "localedef is missing: apt-get install locales"
-    localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || fail "could not generate the zh_CN.UTF-8 locale"
-  else
-    fail "the zh_CN.UTF-8 locale is missing; as root run: localedef -i zh_CN -f UTF-8 zh_CN.UTF-8"
-  fi
-fi
+# Wine takes the system code page from the Unix locale; zh_CN gives code page 936.
+need_locales zh_CN.UTF-8
 
 rm -rf "$work"
 mkdir -p "$work/captures"
-xvfb_pid=""
-prefixes=()
-cleanup() {
-  for prefix in "${prefixes[@]}"; do WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; done
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+# Wine keeps its default prefix and caches in the home, fontconfig its caches: this run's own.
+private_home "$work/home"
+trap 'stop_prefixes; stop_xvfb' EXIT
 
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-
-# The face the Windows default faces are mapped to: the Linux program's own (fonts-arphic-uming).
-chinese_font=/usr/share/fonts/truetype/arphic/uming.ttc
-chinese_face="AR PL UMing CN"
-
-# One prefix, set up once, copied fresh for each code page.
-make_prefix() {
-  local prefix="$1"
-  prefixes+=("$prefix")
-  WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wineboot -i >/dev/null 2>&1 || fail "wineboot failed for $prefix"
-  # Wine draws the frame itself (no window manager here) and hides windows without delay; a
-  # crash ends the program at once instead of opening a dialog.
-  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  # Wine's own fonts are not found unless they are in the prefix.
-  if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"; fi
-  # A Chinese Windows draws GBK text with no face name in its default face, whose line at a
-  # 14-pixel character height is 14 pixels. Wine would take a face with a 20-pixel line under
-  # zh_CN and one without Chinese under 1252; in both code pages the faces it falls back on
-  # (Arial for no face name, SimSun/宋体 for Chinese) are made a packaged face of those
-  # metrics, the one the Linux program uses.
-  [ -f "$chinese_font" ] || fail "$chinese_font is missing: run scripts/install-deps test"
-  {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    for face in Arial SimSun 宋体 NSimSun 新宋体; do printf '"%s"="%s"\r\n' "$face" "$chinese_face"; done
-  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$prefix/faces.reg"
-  WINEPREFIX="$prefix" wine regedit /S "$(WINEPREFIX="$prefix" winepath -w "$prefix/faces.reg")" >/dev/null 2>&1
-  # A Western Windows links a Chinese face to its interface faces, so Chinese captions draw
-  # whatever the code page; Wine does so only under a Chinese locale unless told.
-  for face in "Liberation Sans" Tahoma Arial "Microsoft Sans Serif"; do
-    WINEPREFIX="$prefix" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$face" /t REG_MULTI_SZ /d "${chinese_font##*/},$chinese_face" /f >/dev/null 2>&1
-  done
-  WINEPREFIX="$prefix" wineserver -w
-}
 make_prefix "$work/prefix-base"
 
 start_xvfb "$work"
 export DISPLAY="$xvfb_display"
 
-# The soak benchmark (bench/win32/soak.sh): the driver plays the program for a long time and
-# prints its private bytes as it goes, line by line; nothing else runs.
-if [ -n "${QORVEL_E2E_SOAK:-}" ]; then
-  prefix="$work/prefix-soak"
-  cp -a "$work/prefix-base" "$prefix"
-  prefixes+=("$prefix")
-  # shellcheck disable=SC2086 # the counts are two words on purpose
-  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 wine qorvel_e2e.exe "$(winepath -w "$program")" --soak $QORVEL_E2E_SOAK ) 2>&1 | stdbuf -oL tr -d '\r'
-  exit "${PIPESTATUS[0]}"
-fi
-
-passed=0
-failed=0
-# Shows a log's failures and adds its closing "N passed, N failed" to the totals.
-tally() {
-  local log="$1" what="$2" summary
-  grep -v ' passed, .* failed$' "$log" || true
-  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
-  if [ -z "$summary" ]; then
-    printf '%s ended without a result (see %s)\n' "$what" "$log"
-    failed=$((failed + 1))
-    return
-  fi
-  printf '%s\n' "$summary"
-  passed=$((passed + ${summary%% passed*}))
-  local f="${summary#*, }"
-  failed=$((failed + ${f%% failed}))
-}
 run() {
   local codepage="$1" locale="$2" prefix="$work/prefix-$1"
-  cp -a "$work/prefix-base" "$prefix"
-  prefixes+=("$prefix")
+  copy_prefix "$work/prefix-base" "$prefix"
   printf '== code page %s (LC_ALL=%s)\n' "$codepage" "$locale"
-  local captures
-  captures="$(WINEPREFIX="$prefix" winepath -w "$work/captures")"
   local log="$work/driver-$codepage.log"
-  ( cd "$build" && WINEPREFIX="$prefix" LC_ALL="$locale" wine qorvel_e2e.exe "$(winepath -w "$program")" "$captures" "$codepage" ) \
+  ( export WINEPREFIX="$prefix" LC_ALL="$locale"; cd "$build" &&
+    wine qorvel_e2e.exe "$(winepath -w "$program")" "$(winepath -w "$work/captures")" "$codepage" ) \
     2>&1 | tr -d '\r' >"$log" || true
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  tally "$log" "the driver"
+  tally_from "the driver ($log)" <"$log"
 }
 run 936 zh_CN.UTF-8
 run 1252 C.UTF-8
@@ -138,8 +56,8 @@ checker="$build/resources/qorvel_resource_check.exe"
 if [ -f "$checker" ]; then
   printf '== resources\n'
   log="$work/resources.log"
-  ( cd "$build" && WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" "$(winepath -w "$program")";
-      WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8 wine "$checker" ) 2>&1 | tr -d '\r' >"$log" || true
+  ( export WINEPREFIX="$work/prefix-936" LC_ALL=zh_CN.UTF-8; cd "$build" &&
+    wine "$checker" "$(winepath -w "$program")"; wine "$checker" ) 2>&1 | tr -d '\r' >"$log" || true
   WINEPREFIX="$work/prefix-936" wineserver -k 2>/dev/null || true
   grep '^FAIL' "$log" || true
   ok=$(grep -c '^ok' "$log" || true)
@@ -153,13 +71,12 @@ fi
 if [ -n "$installer" ]; then
   printf '== installer %s\n' "$(basename "$installer")"
   prefix="$work/prefix-installer"
-  cp -a "$work/prefix-base" "$prefix"
-  prefixes+=("$prefix")
+  copy_prefix "$work/prefix-base" "$prefix"
   log="$work/installer.log"
   WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 "$root/tests/win32/installer-test.sh" \
     "$installer" "$build/qorvel_start_check.exe" "$program" >"$log" 2>&1 || true
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  tally "$log" "the installer test"
+  tally_from "the installer test ($log)" <"$log"
 fi
 
 if command -v convert >/dev/null; then
@@ -172,12 +89,8 @@ if compgen -G "$work/captures/*" >/dev/null; then printf 'captures: %s\n' "$work
 
 # Statically linked, it must still stay under 1 MiB.
 size=$(stat -c %s "$program")
-if [ "$size" -lt 1048576 ]; then
-  passed=$((passed + 1))
-else
-  printf 'FAIL qorvel.exe is %s bytes, not under 1 MiB\n' "$size"
-  failed=$((failed + 1))
-fi
+expect "qorvel.exe ($size bytes) is under 1 MiB" test "$size" -lt 1048576
+# Every Wine call named its prefix: none made a default one in the home.
+expect "no Wine call used the default prefix" test ! -e "$HOME/.wine"
 printf 'qorvel.exe: %s bytes; end-to-end run: %s s\n' "$size" "$(( $(date +%s) - started ))"
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

@@ -15,7 +15,7 @@ constexpr std::string_view kStoneSeparator = "\xA3\xBB";           // ；
 constexpr std::string_view kNoStones = "\xBF\xD5\xC6\xE5\xC5\xCC";  // 空棋盘
 
 static_assert(PointPosition(1, 1) == 1 && PointPosition(19, 19) == 757);
-static_assert(texts::kEmptyBoard.substr(PointPosition(4, 4) - 1, 2) == texts::kStarPoint,
+static_assert(texts::kEmptyBoard.substr(PointPosition(4, 4) - 1, 2) == GbkOf(BoardGlyph::StarPoint),
               "a point's position finds its glyph in the empty board");
 
 // Whether FindText from `position` finds `stone` right there. Below 1 no match can be at the
@@ -33,14 +33,15 @@ bool StoneAt(std::string_view board, std::string_view stone, int32_t position) {
 std::string_view EmptyBoard() { return texts::kEmptyBoard; }
 
 bool HasStoneAt(std::string_view board, int32_t position) {
-    return StoneAt(board, kBlackStone, position) || StoneAt(board, kWhiteStone, position);
+    return StoneAt(board, GbkOf(BoardGlyph::BlackStone), position) ||
+           StoneAt(board, GbkOf(BoardGlyph::WhiteStone), position);
 }
 
 std::string PutGlyph(std::string_view board, int32_t position, std::string_view glyph) {
     return ReplaceText(board, position, 2, glyph);
 }
 
-std::string_view BoardGlyphAt(int32_t x, int32_t y) { return texts::EmptyBoardGlyphAt(x, y); }
+std::string_view BoardGlyphAt(int32_t x, int32_t y) { return GbkOf(texts::EmptyBoardGlyphAt(x, y)); }
 
 std::string DescribeStones(std::string_view board) {
     std::string words;
@@ -49,7 +50,9 @@ std::string DescribeStones(std::string_view board) {
             const auto at = static_cast<std::size_t>(PointPosition(x, y) - 1);
             const std::string_view glyph = at < board.size() ? board.substr(at, 2) : std::string_view{};
             const std::string_view colour =
-                glyph == kBlackStone ? kBlackWord : glyph == kWhiteStone ? kWhiteWord : std::string_view{};
+                glyph == GbkOf(BoardGlyph::BlackStone)   ? kBlackWord
+                : glyph == GbkOf(BoardGlyph::WhiteStone) ? kWhiteWord
+                                                         : std::string_view{};
             if (colour.empty()) continue;
             if (!words.empty()) words += kStoneSeparator;
             words += colour;

@@ -3,7 +3,8 @@
 // 758 GBK bytes: 19 rows of 19 two-byte glyphs, CR LF between rows and none after the last
 // (19 x 38 + 18 x 2). Point (x, y), x the column and y the row, both 1 to 19 from the top
 // left, has its glyph at bytes (y - 1) * 40 + 2x - 1 and the byte after it. A point is empty
-// while it holds a line glyph, black while it holds "●" (A1 F1) and white while "○" (A1 F0).
+// while it holds a line glyph, black while it holds "●" and white while "○" (the rows of
+// services/board_glyphs.h give their bytes).
 // Every change writes exactly two bytes at the first byte of a glyph slot.
 #pragma once
 
@@ -11,15 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "services/board_glyphs.h"
 #include "services/form_texts.h"
 
 namespace qorvel::board {
 
 inline constexpr std::size_t kBoardTextBytes = texts::kBoardTextBytes;
 inline constexpr int32_t kBoardSize = texts::kBoardSize;
-
-inline constexpr std::string_view kBlackStone = "\xA1\xF1";  // ●
-inline constexpr std::string_view kWhiteStone = "\xA1\xF0";  // ○
 
 // The empty board: the start and reset value of the board text, the caption the form gives
 // 标签1 (services/form_texts.h builds it).

@@ -4,6 +4,7 @@
 
 #include "board/board_text.h"
 #include "board/text.h"
+#include "services/board_glyphs.h"
 #include "services/form_texts.h"
 
 namespace qorvel::board {
@@ -119,7 +120,8 @@ void PlaceStone() {
     }
     const bool blackToMove = TextEquals(分组框1, property::Caption, kBlackToMove);
     WriteText(分组框1, property::Caption, blackToMove ? kWhiteToMove : kBlackToMove);
-    WriteBoard(PutGlyph(board, point->position, blackToMove ? kBlackStone : kWhiteStone));
+    const BoardGlyph stone = blackToMove ? BoardGlyph::BlackStone : BoardGlyph::WhiteStone;
+    WriteBoard(PutGlyph(board, point->position, GbkOf(stone)));
     ClearCoordinateBoxes();
 }
 

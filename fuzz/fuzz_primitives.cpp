@@ -21,12 +21,18 @@
 #include "board/board_text.h"
 #include "board/handlers.h"
 #include "board/text.h"
+#include "services/board_glyphs.h"
 #include "ui/codepage.h"
 #include "ui/edit_rules.h"
 
 namespace {
 
 using namespace qorvel::board;
+
+// The bytes of a black or a white stone.
+std::string_view Stone(bool black) {
+    return qorvel::GbkOf(black ? qorvel::BoardGlyph::BlackStone : qorvel::BoardGlyph::WhiteStone);
+}
 
 void Require(bool holds, const char* what) {
     if (!holds) {
@@ -262,7 +268,7 @@ void CheckBoard(FuzzedDataProvider& in) {
                 "BoardGlyphAt is the empty board's glyph of the point");
         Require(GlyphOf(board, x, y) == BoardGlyphAt(x, y) || HasStoneAt(board, position),
                 "a point holds its board glyph or a stone");
-        board = PutGlyph(board, position, in.ConsumeBool() ? kBlackStone : kWhiteStone);
+        board = PutGlyph(board, position, Stone(in.ConsumeBool()));
         Require(board.size() == kBoardTextBytes, "PutGlyph at a point keeps 758 bytes");
         Require(HasStoneAt(board, position), "a stone put at a point is found there");
         placed.emplace_back(x, y);
@@ -279,10 +285,10 @@ void CheckBoard(FuzzedDataProvider& in) {
     const int32_t position = PickInt(in, text.size());
     const std::size_t at = StartOffset(position);
     const bool stoneBytes = position >= 1 && at + 2 <= text.size() &&
-                            (text.substr(at, 2) == kBlackStone || text.substr(at, 2) == kWhiteStone);
+                            (text.substr(at, 2) == Stone(true) || text.substr(at, 2) == Stone(false));
     Require(HasStoneAt(text, position) == stoneBytes, "HasStoneAt looks at the two bytes only");
 
-    const std::string glyph = in.ConsumeBool() ? std::string(kWhiteStone) : in.ConsumeBytesAsString(2);
+    const std::string glyph = in.ConsumeBool() ? std::string(Stone(false)) : in.ConsumeBytesAsString(2);
     const std::string put = PutGlyph(board, position, glyph);
     if (position <= static_cast<int32_t>(kBoardTextBytes) - 1 && glyph.size() == 2) {
         Require(put.size() == kBoardTextBytes, "PutGlyph of two bytes on a board stays 758 bytes");
@@ -347,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string b = in.ConsumeRandomLengthString(8);
     CheckCompareText(a, b);
     CheckFindText(a, b, PickInt(in, a.size()));
-    CheckFindText(a, in.ConsumeBool() ? kBlackStone : kWhiteStone, PickInt(in, a.size()));
+    CheckFindText(a, Stone(in.ConsumeBool()), PickInt(in, a.size()));
     CheckReplaceText(a, PickInt(in, a.size()), PickInt(in, a.size()), b);
     CheckFoldAndParse(a);
     CheckIntegerRoundTrip(in);

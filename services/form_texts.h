@@ -1,14 +1,16 @@
 // The texts the form stores that the handlers also write or compare: the empty board, which
 // the form gives 标签1 and ResetBoard writes back, and the captions that mean "no game in
 // progress". Defined once here, beside the services, so both sides of the seam use the same
-// bytes; constant data with no include beyond the standard library, so board/ takes it as it
-// takes services/services.h. Texts are GBK, written as escaped bytes with what they spell beside them.
+// bytes; constant data with no include beyond the standard library and the glyph table, so
+// board/ takes it as it takes services/services.h. Texts are GBK, written as escaped bytes with what they spell beside them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "services/board_glyphs.h"
 
 namespace qorvel::texts {
 
@@ -21,33 +23,22 @@ inline constexpr std::string_view kStartCaption = "\xBF\xAA\xCA\xBC";           
 inline constexpr std::size_t kBoardTextBytes = 758;
 inline constexpr int32_t kBoardSize = 19;
 
-inline constexpr std::string_view kTopLeft = "\xA8\x58";      // ╔
-inline constexpr std::string_view kTopRight = "\xA8\x5B";     // ╗
-inline constexpr std::string_view kBottomLeft = "\xA8\x5E";   // ╚
-inline constexpr std::string_view kBottomRight = "\xA8\x61";  // ╝
-inline constexpr std::string_view kTopEdge = "\xA8\x6A";      // ╦
-inline constexpr std::string_view kBottomEdge = "\xA8\x6D";   // ╩
-inline constexpr std::string_view kLeftEdge = "\xA8\x64";     // ╠
-inline constexpr std::string_view kRightEdge = "\xA8\x67";    // ╣
-inline constexpr std::string_view kStarPoint = "\xA9\xEF";    // ╋
-inline constexpr std::string_view kInterior = "\xA8\x70";     // ╬
-
 // The glyph the empty board holds at point (x, y), 1 to 19 each: the first matching row of
 // the rule table wins.
-constexpr std::string_view EmptyBoardGlyphAt(int32_t x, int32_t y) {
+constexpr BoardGlyph EmptyBoardGlyphAt(int32_t x, int32_t y) {
     const auto isEdge = [](int32_t v) { return v == 1 || v == kBoardSize; };
     const auto isStarLine = [](int32_t v) { return v == 4 || v == 10 || v == 16; };
-    if (x == 1 && !isEdge(y)) return kLeftEdge;
-    if (!isEdge(x) && y == 1) return kTopEdge;
-    if (x == 1 && y == 1) return kTopLeft;
-    if (x == 1 && y == kBoardSize) return kBottomLeft;
-    if (x == kBoardSize && y == 1) return kTopRight;
-    if (x == kBoardSize && y == kBoardSize) return kBottomRight;
-    if (x == kBoardSize && !isEdge(y)) return kRightEdge;
-    if (!isEdge(x) && y == kBoardSize) return kBottomEdge;
-    if (!isStarLine(x)) return kInterior;
-    if (!isStarLine(y)) return kInterior;
-    return kStarPoint;
+    if (x == 1 && !isEdge(y)) return BoardGlyph::LeftEdge;
+    if (!isEdge(x) && y == 1) return BoardGlyph::TopEdge;
+    if (x == 1 && y == 1) return BoardGlyph::TopLeft;
+    if (x == 1 && y == kBoardSize) return BoardGlyph::BottomLeft;
+    if (x == kBoardSize && y == 1) return BoardGlyph::TopRight;
+    if (x == kBoardSize && y == kBoardSize) return BoardGlyph::BottomRight;
+    if (x == kBoardSize && !isEdge(y)) return BoardGlyph::RightEdge;
+    if (!isEdge(x) && y == kBoardSize) return BoardGlyph::BottomEdge;
+    if (!isStarLine(x)) return BoardGlyph::Interior;
+    if (!isStarLine(y)) return BoardGlyph::Interior;
+    return BoardGlyph::StarPoint;
 }
 
 constexpr std::array<char, kBoardTextBytes> BuildEmptyBoard() {
@@ -59,7 +50,7 @@ constexpr std::array<char, kBoardTextBytes> BuildEmptyBoard() {
             board[at++] = '\n';
         }
         for (int32_t x = 1; x <= kBoardSize; ++x) {
-            for (const char c : EmptyBoardGlyphAt(x, y)) board[at++] = c;
+            for (const char c : GbkOf(EmptyBoardGlyphAt(x, y))) board[at++] = c;
         }
     }
     return board;
@@ -68,6 +59,7 @@ constexpr std::array<char, kBoardTextBytes> BuildEmptyBoard() {
 inline constexpr std::array<char, kBoardTextBytes> kEmptyBoardBytes = BuildEmptyBoard();
 inline constexpr std::string_view kEmptyBoard{kEmptyBoardBytes.data(), kEmptyBoardBytes.size()};
 
-static_assert(kEmptyBoard[38] == '\r' && kEmptyBoard[39] == '\n' && kEmptyBoard.substr(756) == kBottomRight);
+static_assert(kEmptyBoard[38] == '\r' && kEmptyBoard[39] == '\n' &&
+              kEmptyBoard.substr(756) == GbkOf(BoardGlyph::BottomRight));
 
 }  // namespace qorvel::texts

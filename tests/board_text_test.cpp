@@ -151,8 +151,8 @@ struct StoneCase {
 };
 
 TEST(HasStoneAt, LooksOnlyAtTheGlyphAtThePosition) {
-    std::string board = PutGlyph(EmptyBoard(), PointPosition(1, 1), kWhiteStone);
-    board = PutGlyph(board, PointPosition(4, 4), kBlackStone);
+    std::string board = PutGlyph(EmptyBoard(), PointPosition(1, 1), GbkOf(BoardGlyph::WhiteStone));
+    board = PutGlyph(board, PointPosition(4, 4), GbkOf(BoardGlyph::BlackStone));
     ASSERT_TRUE(SameBoard(board, Picture({
         "○╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╗",
         "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
@@ -175,7 +175,7 @@ TEST(HasStoneAt, LooksOnlyAtTheGlyphAtThePosition) {
         "╚╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╝",
     })));
     // From (3, 4) the search does find the black stone, one glyph further on.
-    ASSERT_EQ(FindText(board, kBlackStone, PointPosition(3, 4)), PointPosition(4, 4));
+    ASSERT_EQ(FindText(board, GbkOf(BoardGlyph::BlackStone), PointPosition(3, 4)), PointPosition(4, 4));
 
     const StoneCase cases[] = {
         {"black stone", PointPosition(4, 4), true},
@@ -204,7 +204,7 @@ TEST(PutGlyph, WritesOneSlotAndTheLineGlyphRestoresIt) {
         for (int32_t x = 1; x <= kBoardSize; ++x) {
             SCOPED_TRACE(::testing::Message() << "(" << x << ", " << y << ")");
             const int32_t position = PointPosition(x, y);
-            const std::string white = PutGlyph(EmptyBoard(), position, kWhiteStone);
+            const std::string white = PutGlyph(EmptyBoard(), position, GbkOf(BoardGlyph::WhiteStone));
             ASSERT_EQ(white.size(), kBoardTextBytes);
             ASSERT_TRUE(HasStoneAt(white, position));
             std::string expected(EmptyPicture());
@@ -226,8 +226,8 @@ struct DescriptionCase {
 };
 
 TEST(DescribeStones, ListsTheStonesRowByRowFromTheTopLeft) {
-    std::string mixed = PutGlyph(EmptyBoard(), PointPosition(4, 4), kBlackStone);
-    mixed = PutGlyph(mixed, PointPosition(16, 16), kWhiteStone);
+    std::string mixed = PutGlyph(EmptyBoard(), PointPosition(4, 4), GbkOf(BoardGlyph::BlackStone));
+    mixed = PutGlyph(mixed, PointPosition(16, 16), GbkOf(BoardGlyph::WhiteStone));
     const std::string full = Picture({
         "╔╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦╦○",
         "●╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
@@ -249,7 +249,7 @@ TEST(DescribeStones, ListsTheStonesRowByRowFromTheTopLeft) {
         "╠╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╬╣",
         "╚╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩●",
     });
-    const std::string corner = PutGlyph(EmptyBoard(), PointPosition(19, 1), kWhiteStone);
+    const std::string corner = PutGlyph(EmptyBoard(), PointPosition(19, 1), GbkOf(BoardGlyph::WhiteStone));
     const DescriptionCase cases[] = {
         {"empty board", std::string(EmptyBoard()), "空棋盘"},
         {"one stone of each colour", mixed, "黑 4,4；白 16,16"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_text.h"
+#include "services/board_glyphs.h"
 #include "ui/codepage.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
@@ -97,9 +98,9 @@ TEST(LabelLayout, EmptyBoardIsA304PixelBlockAtFourZeroWhateverTheFontsLineHeight
 TEST(LabelLayout, StonesKeepEveryOtherGlyphInItsCell) {
     const ControlRecord& label = BoardLabel();
     std::string board(board::EmptyBoard());
-    board = board::PutGlyph(board, board::PointPosition(4, 4), board::kBlackStone);
-    board = board::PutGlyph(board, board::PointPosition(19, 19), board::kWhiteStone);
-    board = board::PutGlyph(board, board::PointPosition(1, 1), board::kWhiteStone);
+    board = board::PutGlyph(board, board::PointPosition(4, 4), GbkOf(BoardGlyph::BlackStone));
+    board = board::PutGlyph(board, board::PointPosition(19, 19), GbkOf(BoardGlyph::WhiteStone));
+    board = board::PutGlyph(board, board::PointPosition(1, 1), GbkOf(BoardGlyph::WhiteStone));
     const std::u16string caption = GbkToUtf16(board);
     const std::vector<LabelRun> runs =
         LayOutLabel(caption, label.rect.width, label.rect.height, label.label, FixedMeasure(24));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "board/board_text.h"
+#include "services/board_glyphs.h"
 #include "tests/gbk.h"
 
 namespace qorvel::board {
@@ -72,13 +73,13 @@ struct FindCase {
 
 std::string BoardWithBlackAtCorner() {
     std::string board(EmptyBoard());
-    board.replace(0, 2, kBlackStone);
+    board.replace(0, 2, GbkOf(BoardGlyph::BlackStone));
     return board;
 }
 
 TEST(FindText, ScansCharacterByCharacterFromTheStart) {
     const std::string corner = BoardWithBlackAtCorner();
-    const std::string black(kBlackStone);
+    const std::string black(GbkOf(BoardGlyph::BlackStone));
     const FindCase cases[] = {
         {"stone at the first byte", corner, black, 1, 1},
         {"start past the stone", corner, black, 3, -1},
@@ -112,8 +113,8 @@ TEST(FindText, ScansCharacterByCharacterFromTheStart) {
 
 TEST(FindText, FindsNoStoneInTheEmptyBoardFromAnyStart) {
     for (int32_t start = -2; start <= 760; ++start) {
-        ASSERT_EQ(FindText(EmptyBoard(), kBlackStone, start), -1) << "start " << start;
-        ASSERT_EQ(FindText(EmptyBoard(), kWhiteStone, start), -1) << "start " << start;
+        ASSERT_EQ(FindText(EmptyBoard(), GbkOf(BoardGlyph::BlackStone), start), -1) << "start " << start;
+        ASSERT_EQ(FindText(EmptyBoard(), GbkOf(BoardGlyph::WhiteStone), start), -1) << "start " << start;
     }
 }
 
@@ -155,9 +156,9 @@ TEST(ReplaceText, EditsBytesWithClampedStartAndCount) {
 }
 
 TEST(ReplaceText, WritesTheLastGlyphOfTheBoard) {
-    const std::string board = ReplaceText(EmptyBoard(), 757, 2, kBlackStone);
+    const std::string board = ReplaceText(EmptyBoard(), 757, 2, GbkOf(BoardGlyph::BlackStone));
     ASSERT_EQ(board.size(), kBoardTextBytes);
-    EXPECT_EQ(board.substr(756), kBlackStone);
+    EXPECT_EQ(board.substr(756), GbkOf(BoardGlyph::BlackStone));
     EXPECT_EQ(board.substr(0, 756), EmptyBoard().substr(0, 756));
 }
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include "services/board_glyphs.h"
 
 namespace qorvel::ui {
 namespace {
@@ -33,33 +36,10 @@ Lines LinesFor(int side) {
     return {side, {near, near + stroke - 1}, {side - near - stroke, side - 1 - near}};
 }
 
-enum Glyph : std::size_t {
-    kTopLeft, kTopRight, kBottomLeft, kBottomRight, kTopEdge, kBottomEdge, kLeftEdge, kRightEdge,
-    kInterior, kStarPoint, kBlackStone, kWhiteStone, kGlyphCount
-};
-
-int GlyphOf(char32_t c) {
-    switch (c) {
-        case U'\u2554': return kTopLeft;
-        case U'\u2557': return kTopRight;
-        case U'\u255A': return kBottomLeft;
-        case U'\u255D': return kBottomRight;
-        case U'\u2566': return kTopEdge;
-        case U'\u2569': return kBottomEdge;
-        case U'\u2560': return kLeftEdge;
-        case U'\u2563': return kRightEdge;
-        case U'\u256C': return kInterior;
-        case U'\u254B': return kStarPoint;
-        case U'\u25CF': return kBlackStone;
-        case U'\u25CB': return kWhiteStone;
-        default: return -1;
-    }
-}
-
 GlyphBox Across(Band rows, int from, int to) { return {from, rows.first, to, rows.last}; }
 GlyphBox Down(Band columns, int from, int to) { return {columns.first, from, columns.last, to}; }
 
-std::vector<GlyphBox> LineBoxes(Glyph glyph, const Lines& l) {
+std::vector<GlyphBox> LineBoxes(BoardGlyph glyph, const Lines& l) {
     const int last = l.side - 1;
     const Band n = l.near, f = l.far;
     // The corner pieces a double-line glyph is made of: each runs from one edge to the stroke
@@ -68,24 +48,25 @@ std::vector<GlyphBox> LineBoxes(Glyph glyph, const Lines& l) {
     const GlyphBox upperRightAcross = Across(n, f.first, last), upperRightDown = Down(f, 0, n.last);
     const GlyphBox lowerLeftAcross = Across(f, 0, n.last), lowerLeftDown = Down(n, f.first, last);
     const GlyphBox lowerRightAcross = Across(f, f.first, last), lowerRightDown = Down(f, f.first, last);
+    using enum BoardGlyph;
     switch (glyph) {
         // Corners: an outer stroke round the corner where both outer lines meet, and an inner
         // one round the corner of the two inner lines.
-        case kTopLeft: return {Across(n, n.first, last), Down(n, n.first, last), lowerRightAcross, lowerRightDown};
-        case kTopRight: return {Across(n, 0, f.last), Down(f, n.first, last), lowerLeftAcross, lowerLeftDown};
-        case kBottomLeft: return {Across(f, n.first, last), Down(n, 0, f.last), upperRightAcross, upperRightDown};
-        case kBottomRight: return {Across(f, 0, f.last), Down(f, 0, f.last), upperLeftAcross, upperLeftDown};
+        case TopLeft: return {Across(n, n.first, last), Down(n, n.first, last), lowerRightAcross, lowerRightDown};
+        case TopRight: return {Across(n, 0, f.last), Down(f, n.first, last), lowerLeftAcross, lowerLeftDown};
+        case BottomLeft: return {Across(f, n.first, last), Down(n, 0, f.last), upperRightAcross, upperRightDown};
+        case BottomRight: return {Across(f, 0, f.last), Down(f, 0, f.last), upperLeftAcross, upperLeftDown};
         // Tees: the straight side is one unbroken stroke; the two arms opposite it turn away.
-        case kTopEdge: return {Across(n, 0, last), lowerLeftAcross, lowerLeftDown, lowerRightAcross, lowerRightDown};
-        case kBottomEdge: return {Across(f, 0, last), upperLeftAcross, upperLeftDown, upperRightAcross, upperRightDown};
-        case kLeftEdge: return {Down(n, 0, last), upperRightAcross, upperRightDown, lowerRightAcross, lowerRightDown};
-        case kRightEdge: return {Down(f, 0, last), upperLeftAcross, upperLeftDown, lowerLeftAcross, lowerLeftDown};
-        case kInterior:
+        case TopEdge: return {Across(n, 0, last), lowerLeftAcross, lowerLeftDown, lowerRightAcross, lowerRightDown};
+        case BottomEdge: return {Across(f, 0, last), upperLeftAcross, upperLeftDown, upperRightAcross, upperRightDown};
+        case LeftEdge: return {Down(n, 0, last), upperRightAcross, upperRightDown, lowerRightAcross, lowerRightDown};
+        case RightEdge: return {Down(f, 0, last), upperLeftAcross, upperLeftDown, lowerLeftAcross, lowerLeftDown};
+        case Interior:
             return {upperLeftAcross, upperLeftDown, upperRightAcross, upperRightDown,
                     lowerLeftAcross, lowerLeftDown, lowerRightAcross, lowerRightDown};
         // The heavy cross spans the same rows and columns as a double pair, so the star point
         // meets the double lines of its neighbours without a step.
-        case kStarPoint: return {{0, n.first, last, f.last}, {n.first, 0, f.last, last}};
+        case StarPoint: return {{0, n.first, last, f.last}, {n.first, 0, f.last, last}};
         default: return {};
     }
 }
@@ -129,10 +110,10 @@ GlyphMask Ring(int side, long inner32nds, long outer32nds) {
     return mask;
 }
 
-GlyphMask MakeMask(Glyph glyph, int side) {
+GlyphMask MakeMask(BoardGlyph glyph, int side) {
     // In a 16-pixel cell: a disc of radius 7.5, a ring from radius 6 to 7.5.
-    if (glyph == kBlackStone) return Ring(side, 0, 15);
-    if (glyph == kWhiteStone) return Ring(side, 12, 15);
+    if (glyph == BoardGlyph::BlackStone) return Ring(side, 0, 15);
+    if (glyph == BoardGlyph::WhiteStone) return Ring(side, 12, 15);
     return Fill(LineBoxes(glyph, LinesFor(side)), side);
 }
 
@@ -143,23 +124,23 @@ int GlyphCellPixels(double devicePixelRatio) {
     return side >= 1 && side < 4096 ? static_cast<int>(side) : kGlyphCell;
 }
 
-bool IsBoardGlyph(char32_t c) { return GlyphOf(c) >= 0; }
+bool IsBoardGlyph(char32_t c) { return BoardGlyphOf(c).has_value(); }
 
 const GlyphMask* BoardGlyphMask(char32_t c, int side) {
-    const int glyph = GlyphOf(c);
-    if (glyph < 0 || side < 1) return nullptr;
-    using Masks = std::array<std::unique_ptr<const GlyphMask>, kGlyphCount>;
+    const std::optional<BoardGlyph> glyph = BoardGlyphOf(c);
+    if (!glyph || side < 1) return nullptr;
+    using Masks = std::array<std::unique_ptr<const GlyphMask>, kBoardGlyphs.size()>;
     // By side; a window meets one or two. Only the one GUI thread paints, so no lock.
     static std::map<int, Masks> made;
-    std::unique_ptr<const GlyphMask>& mask = made[side][static_cast<std::size_t>(glyph)];
-    if (!mask) mask = std::make_unique<const GlyphMask>(MakeMask(static_cast<Glyph>(glyph), side));
+    std::unique_ptr<const GlyphMask>& mask = made[side][static_cast<std::size_t>(*glyph)];
+    if (!mask) mask = std::make_unique<const GlyphMask>(MakeMask(*glyph, side));
     return mask.get();
 }
 
 std::vector<GlyphBox> BoardGlyphBoxes(char32_t c, int side) {
-    const int glyph = GlyphOf(c);
-    if (glyph < 0 || side < 1) return {};
-    return LineBoxes(static_cast<Glyph>(glyph), LinesFor(side));
+    const std::optional<BoardGlyph> glyph = BoardGlyphOf(c);
+    if (!glyph || side < 1) return {};
+    return LineBoxes(*glyph, LinesFor(side));
 }
 
 }  // namespace qorvel::ui

@@ -40,9 +40,8 @@ private:
     std::vector<uint8_t> coverage_;
 };
 
-// Whether c is a board glyph (U+2554 ╔, U+2557 ╗, U+255A ╚, U+255D ╝, U+2566 ╦, U+2569 ╩,
-// U+2560 ╠, U+2563 ╣, U+256C ╬, U+254B ╋, U+25CF ●, U+25CB ○); any other character the
-// label draws with its font.
+// Whether c is the code point of a board glyph (a row of services/board_glyphs.h); any other
+// character the label draws with its font.
 bool IsBoardGlyph(char32_t c);
 
 // The mask of a board glyph for a cell of `side` device pixels (side >= 1), or nullptr for

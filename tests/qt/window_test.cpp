@@ -27,6 +27,7 @@
 
 #include "board/board_text.h"
 #include "board/handlers.h"
+#include "services/board_glyphs.h"
 #include "ui/codepage.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
@@ -815,7 +816,7 @@ private slots:
         PaintWatch watch(board);
         const int before = watch.paints;
         SetProperty(MainWindow, 标签1, property::Caption,
-                    Text(board::PutGlyph(board::EmptyBoard(), board::PointPosition(7, 7), board::kBlackStone)));
+                    Text(board::PutGlyph(board::EmptyBoard(), board::PointPosition(7, 7), GbkOf(BoardGlyph::BlackStone))));
         QCOMPARE(watch.paints, before);  // setting the caption only marks the label
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -932,8 +933,9 @@ private slots:
         place("17", "15");
         QCOMPARE(GroupCaption(), kBlackToMove);
         QVERIFY(CellMismatch(Grab(), CellOf(17, 15), U'○').isEmpty());
-        std::string expected = board::PutGlyph(board::EmptyBoard(), board::PointPosition(3, 4), board::kBlackStone);
-        expected = board::PutGlyph(expected, board::PointPosition(17, 15), board::kWhiteStone);
+        std::string expected =
+            board::PutGlyph(board::EmptyBoard(), board::PointPosition(3, 4), GbkOf(BoardGlyph::BlackStone));
+        expected = board::PutGlyph(expected, board::PointPosition(17, 15), GbkOf(BoardGlyph::WhiteStone));
         QCOMPARE(BoardText(), expected);
     }
 

@@ -204,11 +204,16 @@ bool ControlModel::IsEffectivelyEnabled(int index) const {
 
 std::string ControlModel::AccessibleName(int index) const {
     const ControlState& control = Control(index);
-    if (!control.record->accessible.name.empty()) return std::string(control.record->accessible.name);
-    const int label = NamingLabel(index);
-    if (label >= 0) return Control(label).text;
-    if (control.record->controlClass == ControlClass::EditBox) return {};
-    return control.text;
+    switch (Presentation(index).name) {
+        case NameSource::None: return {};
+        case NameSource::OwnCaption: return control.text;
+        case NameSource::FormName: return std::string(control.record->accessible.name);
+        case NameSource::NamingLabel: {
+            const int label = NamingLabel(index);
+            return label >= 0 ? Control(label).text : std::string();
+        }
+    }
+    return {};
 }
 
 std::string ControlModel::AccessibleDescription(int index) const {

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "services/services.h"
+#include "ui/accessible_presentation.h"
 #include "ui/backend.h"
 #include "ui/form.h"
 
@@ -114,8 +115,10 @@ public:
     // ---- What the platform's accessibility layer tells a screen reader, by the form's
     // accessible settings. Texts are GBK.
 
-    // The form's name for the control, else the caption of the label that names it, else
-    // its own caption; an edit box without a label has none (its text is its value).
+    // The control's role, name source and state, as every backend presents them.
+    AccessiblePresentation Presentation(int index) const { return PresentationOf(*Control(index).record); }
+    // The name its presentation says: the form's name for the control, the caption of the
+    // label that names it, its own caption, or none.
     std::string AccessibleName(int index) const;
     // The caption in words, by the control's describer; empty when it has none.
     std::string AccessibleDescription(int index) const;
@@ -130,7 +133,7 @@ public:
     // The label whose caption names the control, or -1.
     int NamingLabel(int index) const;
     // Whether the control is left out of what the accessibility layer presents.
-    bool AccessibleHidden(int index) const { return Control(index).record->accessible.hidden; }
+    bool AccessibleHidden(int index) const { return Presentation(index).hidden; }
 
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);

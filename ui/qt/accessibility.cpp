@@ -6,12 +6,27 @@
 #include <QVariant>
 
 #include "ui/codepage.h"
-#include "ui/qt/widgets.h"  // LabelWidget
 
 namespace qorvel::ui::qt {
 namespace {
 
 constexpr const char* kHiddenProperty = "qorvelAccessibleHidden";
+constexpr const char* kRoleProperty = "qorvelAccessibleRole";
+constexpr const char* kReadOnlyProperty = "qorvelAccessibleReadOnly";
+
+QAccessible::Role QtRole(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::StaticText: return QAccessible::StaticText;
+        case AccessibleRole::EditableText: return QAccessible::EditableText;
+        case AccessibleRole::PushButton: return QAccessible::Button;
+        case AccessibleRole::Grouping: return QAccessible::Grouping;
+        case AccessibleRole::Client: return QAccessible::Client;
+    }
+    return QAccessible::Client;
+}
+
+// Our widgets carry no meta-object of their own; Qt's own widgets present themselves.
+bool OwnWidget(const QWidget& widget) { return widget.metaObject() == &QWidget::staticMetaObject; }
 
 QString FromGbk(std::string_view gbk) {
     const std::u16string text = GbkToUtf16(gbk);
@@ -50,15 +65,16 @@ private:
     }
 };
 
-// Our labels paint their own caption: to the accessibility layer they are static text, named
-// and described as the backend writes it.
-class LabelInterface final : public QAccessibleWidget {
+// Our widgets paint themselves: they say the role and state of their presentation, named and
+// described as the backend writes it.
+class OwnWidgetInterface final : public QAccessibleWidget {
 public:
-    explicit LabelInterface(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit OwnWidgetInterface(QWidget* widget)
+        : QAccessibleWidget(widget, static_cast<QAccessible::Role>(widget->property(kRoleProperty).toInt())) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
+        if (widget()->property(kReadOnlyProperty).toBool()) state.readOnly = true;
         return state;
     }
 };
@@ -68,8 +84,8 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (dynamic_cast<LabelWidget*>(widget) != nullptr) return new LabelInterface(widget);
     if (widget->isWindow()) return new WindowInterface(widget);
+    if (widget->property(kRoleProperty).isValid()) return new OwnWidgetInterface(widget);
     return nullptr;
 }
 
@@ -83,12 +99,17 @@ void InstallAccessibleInterfaces() {
     (void)installed;
 }
 
-void HideFromAccessibility(QWidget& widget) { widget.setProperty(kHiddenProperty, true); }
+void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentation) {
+    widget.setProperty(kHiddenProperty, presentation.hidden);
+    if (!OwnWidget(widget)) return;
+    widget.setProperty(kRoleProperty, static_cast<int>(QtRole(presentation.role)));
+    widget.setProperty(kReadOnlyProperty, presentation.readOnly);
+}
 
 void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index) {
-    const ControlClass kind = model.Control(index).record->controlClass;
-    // Buttons and group boxes are named by their captions already, and say so when they change.
-    if (kind != ControlClass::Label && kind != ControlClass::EditBox) return;
+    // Qt's own buttons and group boxes are named by their captions already, and say so when
+    // they change.
+    if (model.Presentation(index).name == NameSource::OwnCaption && !OwnWidget(widget)) return;
     // Qt announces every write as a change: write only what changed, so nothing is said twice.
     const QString name = FromGbk(model.AccessibleName(index));
     if (name != widget.accessibleName()) widget.setAccessibleName(name);

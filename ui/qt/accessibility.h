@@ -9,12 +9,14 @@
 
 namespace qorvel::ui::qt {
 
-// Gives Qt the interfaces of the backend's own widgets: a label is static text, the window a
-// frame whose children leave out the widgets marked hidden. Safe to call more than once.
+// Gives Qt the interfaces of the backend's own widgets: each says the role and state its
+// presentation gives, the window is a frame whose children leave out the hidden widgets.
+// Safe to call more than once.
 void InstallAccessibleInterfaces();
 
-// Leaves `widget` out of what its parent presents: it only takes input for another control.
-void HideFromAccessibility(QWidget& widget);
+// The role and state ui/ decides for the control `widget` stands for. Qt's own widgets say
+// theirs themselves; a hidden widget is left out of what its parent presents.
+void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentation);
 
 // Writes the model's accessible name and description of control `index` into its widget
 // where the widget does not name itself; Qt tells the accessibility layer when they change.

@@ -209,7 +209,7 @@ bool QtBackend::Build(ControlModel& model) {
         widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
     }
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
-        if (model.AccessibleHidden(index)) HideFromAccessibility(*ControlWidget(index));
+        ApplyPresentation(*ControlWidget(index), model.Presentation(index));
         ApplyAccessibleTexts(*ControlWidget(index), model, index);
     }
     // Among siblings the later control lies on top.

@@ -3,7 +3,11 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <cwchar>
+#include <iterator>
 #include <new>
+
+#include "ui/win32/win32_controls.h"
 
 namespace qorvel::ui::win32 {
 namespace {
@@ -80,7 +84,7 @@ public:
         return standard_->Invoke(member, id, locale, flags, parameters, result, exception, argument);
     }
 
-    // IAccessible: the four the facts correct.
+    // IAccessible: what the facts correct.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (!IsSelf(child)) return standard_->get_accName(child, name);
         return ToBstr(facts_->name, name);
@@ -111,7 +115,8 @@ public:
         return standard_->get_accChild(child, object);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        return standard_->get_accValue(child, value);
+        if (!IsSelf(child) || facts_->value.empty()) return standard_->get_accValue(child, value);
+        return ToBstr(facts_->value, value);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return standard_->get_accHelp(child, help); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
@@ -184,6 +189,31 @@ LRESULT CALLBACK AccessibleProcedure(HWND window, UINT message, WPARAM wParam, L
 }
 
 }  // namespace
+
+LONG MsaaRole(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::StaticText: return ROLE_SYSTEM_STATICTEXT;
+        case AccessibleRole::EditableText: return ROLE_SYSTEM_TEXT;
+        case AccessibleRole::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+        case AccessibleRole::Grouping: return ROLE_SYSTEM_GROUPING;
+        case AccessibleRole::Client: return ROLE_SYSTEM_CLIENT;
+    }
+    return ROLE_SYSTEM_CLIENT;
+}
+
+LONG MsaaAddedState(const AccessiblePresentation& presentation) {
+    LONG state = 0;
+    if (presentation.readOnly) state |= STATE_SYSTEM_READONLY;
+    if (presentation.hidden) state |= STATE_SYSTEM_INVISIBLE;
+    return state;
+}
+
+bool SystemAnnouncesNameChange(HWND control, const AccessiblePresentation& presentation) {
+    if (presentation.name != NameSource::OwnCaption) return false;
+    wchar_t name[64] = {};
+    GetClassNameW(control, name, static_cast<int>(std::size(name)));
+    return std::wcscmp(name, kLabelClass) != 0 && std::wcscmp(name, kOverlayClass) != 0;
+}
 
 bool PresentAccessibly(HWND window, const std::shared_ptr<AccessibleFacts>& facts) {
     return SetWindowSubclass(window, AccessibleProcedure, kAccessibleSubclassId,

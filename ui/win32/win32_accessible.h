@@ -10,13 +10,24 @@
 #include <memory>
 #include <string>
 
+#include "ui/accessible_presentation.h"
+
 namespace qorvel::ui::win32 {
+
+// MSAA's role for a role ui/ decides.
+LONG MsaaRole(AccessibleRole role);
+// The state bits a presentation adds to what the standard object says of the window.
+LONG MsaaAddedState(const AccessiblePresentation& presentation);
+// Whether the system itself announces a change of the name of `control`: the system's own
+// controls do when their name is their caption.
+bool SystemAnnouncesNameChange(HWND control, const AccessiblePresentation& presentation);
 
 // Said in place of what the system's standard object for the window says. The backend keeps
 // them current; every object handed out shares them, and may outlive the window.
 struct AccessibleFacts : std::enable_shared_from_this<AccessibleFacts> {
     std::wstring name;
     std::wstring description;  // empty: none
+    std::wstring value;        // empty: the standard object's
     LONG role = 0;             // 0: the standard object's role
     LONG addedState = 0;       // state bits said on top of the standard object's
 };

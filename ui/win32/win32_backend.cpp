@@ -219,20 +219,14 @@ void Win32Backend::Update(int index, Change change) {
     }
 }
 
-// Labels draw themselves, so the system takes them for unnamed clients; a coordinate box
-// would be named after whatever lies before it; the overlay only takes presses for the board.
-// Buttons and group boxes the system presents right by itself.
+// Every control says the role, name and state ui/ decides: the system would take our labels
+// for unnamed clients and name a coordinate box after whatever lies before it, and Wine
+// presents its own buttons and group boxes as plain clients.
 bool Win32Backend::PresentAccessibly(int index) {
-    const ControlClass kind = Record(index).controlClass;
-    if (kind != ControlClass::Label && kind != ControlClass::EditBox && kind != ControlClass::TransLabel) {
-        return true;
-    }
+    const AccessiblePresentation presentation = model_->Presentation(index);
     auto facts = std::make_shared<win32::AccessibleFacts>();
-    if (kind == ControlClass::Label) {
-        facts->role = ROLE_SYSTEM_STATICTEXT;
-        facts->addedState = STATE_SYSTEM_READONLY;
-    }
-    if (model_->AccessibleHidden(index)) facts->addedState |= STATE_SYSTEM_INVISIBLE;
+    facts->role = win32::MsaaRole(presentation.role);
+    facts->addedState = win32::MsaaAddedState(presentation);
     const bool presented = Native(index).PresentAccessibly(std::move(facts));
     RefreshAccessible(index, false);
     return presented;
@@ -242,11 +236,14 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
     win32::AccessibleFacts* facts = Native(index).Facts();
     if (facts == nullptr) return;
     HWND control = Native(index).Window();
+    const bool systemAnnounces = win32::SystemAnnouncesNameChange(control, model_->Presentation(index));
     std::wstring name = Wide(model_->AccessibleName(index));
     if (name != facts->name) {
         facts->name = std::move(name);
-        if (announce) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+        if (announce && !systemAnnounces) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
+    // The value changes with the description, which says it.
+    facts->value = Wide(model_->AccessibleReviewText(index));
     std::wstring description = Wide(model_->AccessibleDescription(index));
     if (description != facts->description) {
         facts->description = std::move(description);

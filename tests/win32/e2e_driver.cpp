@@ -652,10 +652,22 @@ std::string Hex(long value) {
     return text;
 }
 
+// The role a screen reader is told for each kind of control. The program says every one
+// itself: Wine's own objects would present the buttons and group boxes as plain clients.
+long RoleOf(Kind kind) {
+    switch (kind) {
+        case Kind::Label: return ROLE_SYSTEM_STATICTEXT;
+        case Kind::GroupBox: return ROLE_SYSTEM_GROUPING;
+        case Kind::EditBox: return ROLE_SYSTEM_TEXT;
+        case Kind::Button: return ROLE_SYSTEM_PUSHBUTTON;
+        case Kind::Overlay: return ROLE_SYSTEM_CLIENT;
+    }
+    return 0;
+}
+
 // Names come from the captions shown, the coordinate boxes' from their labels; the board is
-// named and described by its stones; the overlay is presented to nobody. Roles are checked
-// where the program says them itself (labels): Wine presents the system's buttons and group
-// boxes as plain clients, so theirs are not looked at here.
+// named "棋盘", described by its stones, and its value is both, as a review reads it
+// ("棋盘：黑 3,4"); the overlay is presented to nobody.
 void CheckAccessible(Session& s, const std::wstring& boardWords, const std::string& when) {
     for (int i = 0; i < kControlCount; ++i) {
         const AccessibleView view = ReadAccessible(s.At(i));
@@ -671,19 +683,18 @@ void CheckAccessible(Session& s, const std::wstring& boardWords, const std::stri
             continue;
         }
         s.report_.ExpectText(name, view.name, Name(i) + " accessible name " + when);
+        s.report_.Expect(view.role == RoleOf(kind), Name(i) + " accessible role " + when, "role " + Number(view.role));
         const bool disabled = IsWindowEnabled(s.At(i)) == FALSE;
         s.report_.Expect(((view.state & STATE_SYSTEM_UNAVAILABLE) != 0) == disabled,
                          Name(i) + (disabled ? " said unavailable " : " said available ") + when, "state " + Hex(view.state));
-        if (kind == Kind::Label) {
-            s.report_.Expect(view.role == ROLE_SYSTEM_STATICTEXT && (view.state & STATE_SYSTEM_READONLY) != 0,
-                             Name(i) + " is read-only static text " + when,
-                             "role " + Number(view.role) + ", state " + Hex(view.state));
+        s.report_.Expect(((view.state & STATE_SYSTEM_READONLY) != 0) == (kind == Kind::Label),
+                         Name(i) + (kind == Kind::Label ? " said read-only " : " not said read-only ") + when,
+                         "state " + Hex(view.state));
+        if (kind == Kind::EditBox) s.report_.ExpectText(s.Text(i), view.value, Name(i) + " value is its text " + when);
+        if (i == kBoard) {
+            s.report_.ExpectText(boardWords, view.description, "the board's description " + when);
+            s.report_.ExpectText(L"棋盘：" + boardWords, view.value, "the board's value, as a review reads it, " + when);
         }
-        if (kind == Kind::EditBox) {
-            s.report_.Expect(view.role == ROLE_SYSTEM_TEXT, Name(i) + " is an editable text " + when, "role " + Number(view.role));
-            s.report_.ExpectText(s.Text(i), view.value, Name(i) + " value is its text " + when);
-        }
-        if (i == kBoard) s.report_.ExpectText(boardWords, view.description, "the board's description " + when);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "board/board_text.h"
 #include "tests/headless.h"
@@ -177,6 +178,53 @@ TEST(ControlModelFailure, AHandlerThatCannotFinishGoesToTheFailureRoutine) {
     ui::ControlModel model(form, handlers, &RecordFailure);
     EXPECT_EQ(model.LeftButtonDown(ui::ControlIndex(form, 透明标签1), 1, 1, 0), ui::PointerDecision::Consume);
     EXPECT_EQ(gFailure, "out of memory while handling an event");
+}
+
+// Backends put each control under the parent the model gives; a form whose control names no
+// group box made before it cannot be built, and the model says which control it is.
+TEST(ControlModelForm, AControlLiesInTheWindowOrInAGroupBoxMadeBeforeIt) {
+    const ui::FormDescription& real = ui::MainWindowForm();
+    const int box = ui::ControlIndex(real, 编辑框1);
+    EXPECT_EQ(ui::ControlModel(real, board::Handlers(), &ui::FatalFailure).MisplacedControl(), "");
+    const struct {
+        const char* name;
+        ControlId parent;
+        int placedUnder;
+        std::string_view misplaced;
+    } cases[] = {
+        {"window", ui::kWindowParent, -1, ""},
+        {"groupBoxMadeBefore", 分组框1, ui::ControlIndex(real, 分组框1), ""},
+        {"groupBoxMadeLater", 分组框2, -1, "编辑框1"},
+        {"notAGroupBox", 按钮1, -1, "编辑框1"},
+        {"unknown", ControlId{0x16019999}, -1, "编辑框1"},
+    };
+    for (const auto& c : cases) {
+        ui::FormDescription form = real;
+        form.controls[static_cast<std::size_t>(box)].parent = c.parent;
+        const ui::ControlModel model(form, board::Handlers(), &ui::FatalFailure);
+        EXPECT_EQ(model.ParentOf(box), c.placedUnder) << c.name;
+        EXPECT_EQ(model.MisplacedControl(), c.misplaced) << c.name;
+    }
+}
+
+// The overlay must lie above the board label, or the label takes the presses over the board;
+// among the children of one parent the control made later lies higher.
+TEST(ControlModelForm, StackingPutsTheOverlayOnTopAndTheBoardLowest) {
+    const ui::ControlModel model(ui::MainWindowForm(), board::Handlers(), &ui::FatalFailure);
+    std::vector<std::string> windowChildren;  // top to bottom
+    const auto& order = model.StackingOrder();
+    for (auto at = order.rbegin(); at != order.rend(); ++at) {
+        if (model.ParentOf(*at) < 0) windowChildren.emplace_back(model.Control(*at).record->name);
+    }
+    const std::vector<std::string> expected{"透明标签1", "标签4", "分组框2", "分组框1", "标签1"};
+    EXPECT_EQ(windowChildren, expected);
+    for (std::size_t lower = 0; lower < order.size(); ++lower) {
+        for (std::size_t higher = lower + 1; higher < order.size(); ++higher) {
+            if (model.ParentOf(order[lower]) == model.ParentOf(order[higher])) {
+                EXPECT_LT(order[lower], order[higher]) << "made later lies higher";
+            }
+        }
+    }
 }
 
 TEST(ControlModelBinding, MissingHandlerIsReported) {

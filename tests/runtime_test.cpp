@@ -23,8 +23,19 @@ public:
         return buildSucceeds;
     }
     void Show() override { calls.push_back("Show"); }
-    void Update(int index, ui::Change) override {
-        calls.push_back("Update " + std::string(ui::Model().Control(index).record->name));
+    void Update(int index, ui::Change change) override {
+        calls.push_back("Update " + std::string(ui::Model().Control(index).record->name) + " " +
+                        ChangeName(change));
+    }
+    static const char* ChangeName(ui::Change change) {
+        switch (change) {
+            case ui::Change::Text: return "Text";
+            case ui::Change::Disabled: return "Disabled";
+            case ui::Change::Visible: return "Visible";
+            case ui::Change::Geometry: return "Geometry";
+            case ui::Change::AccessibleTexts: return "AccessibleTexts";
+        }
+        return "?";
     }
     Text ReadEditText(int) override { return std::string("1"); }
     ui::MessageBoxButton ShowMessageBox(std::string_view message, int32_t shownStyle,
@@ -39,7 +50,6 @@ public:
         return 0;
     }
     void Announce(std::string_view words) override { calls.push_back("Announce " + std::string(words)); }
-    void Close() override { calls.push_back("Close"); }
     void ReportFatalError(std::string_view what) override {
         std::fprintf(stderr, "error box: %.*s\n", static_cast<int>(what.size()), what.data());
     }
@@ -52,11 +62,46 @@ TEST(Runtime, ProgramBuildsWhileHeldThenShowsRunsAndExitsWithZero) {
     // The click during Build was dropped; the one in the loop ran ToggleGame, which is
     // announced once, after all it wrote.
     const std::vector<std::string> expected{"Build", "Show", "Loop",
-                                            "Update 编辑框1", "Update 编辑框2", "Update 按钮4",
-                                            "Update 按钮5", "Update 按钮3", "Update 按钮1",
-                                            "Update 分组框1", "Announce " + Gbk("对局开始，黑方执子")};
+                                            "Update 编辑框1 Disabled", "Update 编辑框2 Disabled",
+                                            "Update 按钮4 Disabled", "Update 按钮5 Disabled",
+                                            "Update 按钮3 Disabled", "Update 按钮1 Text",
+                                            "Update 按钮1 AccessibleTexts", "Update 分组框1 Text",
+                                            "Update 分组框1 AccessibleTexts",
+                                            "Announce " + Gbk("对局开始，黑方执子")};
     EXPECT_EQ(backend.calls, expected);
     EXPECT_FALSE(ui::WindowLoaded());
+}
+
+// A written text reaches the backend as a change of that control and, decided by the model, as
+// a change of what a screen reader says for every control whose name or description is made
+// from it: a label's caption names the box it labels.
+TEST(Runtime, AWrittenTextNotifiesEveryControlItNamesOrDescribes) {
+    const struct {
+        const char* name;
+        ControlId control;
+        int32_t number;
+        std::vector<std::string> updates;
+    } cases[] = {
+        {"labelOfTheXBox", 标签2, property::Caption,
+         {"Update 标签2 Text", "Update 编辑框1 AccessibleTexts", "Update 标签2 AccessibleTexts"}},
+        {"labelOfTheYBox", 标签5, property::Caption,
+         {"Update 标签5 Text", "Update 编辑框2 AccessibleTexts", "Update 标签5 AccessibleTexts"}},
+        {"boardIsDescribedByItsCaption", 标签1, property::Caption,
+         {"Update 标签1 Text", "Update 标签1 AccessibleTexts"}},
+        {"buttonIsNamedByItsCaption", 按钮3, property::ButtonCaption,
+         {"Update 按钮3 Text", "Update 按钮3 AccessibleTexts"}},
+        {"editTextIsAValueNotAName", 编辑框1, property::EditText, {"Update 编辑框1 Text"}},
+        {"tagIsShownNowhere", 标签2, property::Tag, {}},
+    };
+    for (const auto& c : cases) {
+        RecordingBackend backend;
+        ui::StartServices(&backend, board::Handlers());
+        ui::LoadWindow(MainWindow);
+        backend.calls.clear();
+        SetProperty(MainWindow, c.control, c.number, Text("9"));
+        EXPECT_EQ(backend.calls, c.updates) << c.name;
+        ui::StopServices();
+    }
 }
 
 TEST(Runtime, EditTextIsReadFromTheNativeBox) {

@@ -15,7 +15,10 @@ namespace qorvel::ui {
 class ControlModel;
 
 // What changed in a control, so the backend knows what to push to its native control.
-enum class Change { Text, Disabled, Visible, Geometry };
+// AccessibleTexts: the name or the description a screen reader says for it may read
+// differently (ControlModel::AccessibleName and AccessibleDescription), because a caption it
+// is made from was written; the model sends it for every control the caption touches.
+enum class Change { Text, Disabled, Visible, Geometry, AccessibleTexts };
 
 // The button that closed a message box.
 enum class MessageBoxButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No, Other };
@@ -25,9 +28,10 @@ public:
     virtual ~Backend() = default;
 
     // Creates the native window and its controls from the model's form: the window at its
-    // centred position and outer size, the controls in creation order, parented, stacked and
-    // shown as the form says, but the window itself not yet shown. Events are held while this
-    // runs. Returns false when the window cannot be built.
+    // centred position and outer size, the controls in creation order, each moved under the
+    // parent the model gives (ControlModel::ParentOf), stacked in the model's order
+    // (StackingOrder) and shown as the form says, but the window itself not yet shown. Events
+    // are held while this runs. Returns false when the window system refuses.
     virtual bool Build(ControlModel& model) = 0;
 
     // Shows the window and makes it the active window.
@@ -53,9 +57,6 @@ public:
     // Delivers input, paint requests and events until the window is destroyed; returns the
     // code of the quit request (0).
     virtual int RunMessageLoop() = 0;
-
-    // Closes the window as its close box does.
-    virtual void Close() = 0;
 
     // Tells the user that the program cannot go on (a fatal failure of the services). The
     // text is plain ASCII so it reads the same on every system.

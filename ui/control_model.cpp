@@ -93,6 +93,15 @@ ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerE
             state.describer = LookupDescriber(handlers, describer);
             if (state.describer == nullptr && unbound_.empty()) unbound_ = describer;
         }
+        parents_[i] = -1;
+        if (record.parent != kWindowParent) {
+            const int parent = IndexOf(record.parent);
+            const bool placed = parent >= 0 && parent < static_cast<int>(i) &&
+                                form.controls[static_cast<std::size_t>(parent)].controlClass == ControlClass::GroupBox;
+            if (placed) parents_[i] = parent;
+            if (!placed && misplaced_.empty()) misplaced_ = record.name;
+        }
+        stacking_[i] = static_cast<int>(i);
     }
 }
 
@@ -112,6 +121,23 @@ ControlState* ControlModel::Find(WindowId window, ControlId control, PropertyErr
 
 void ControlModel::Notify(int index, Change change) {
     if (backend_ != nullptr) backend_->Update(index, change);
+}
+
+// Whether what a screen reader says for `reader` is made from the text of `index`: the
+// caption of the label that names it, or its own caption where that names or describes it.
+bool ControlModel::AccessibleTextsRead(int reader, int index) const {
+    if (reader != index) return NamingLabel(reader) == index;
+    const ControlState& control = Control(index);
+    const bool namedByCaption = control.record->accessible.name.empty() && NamingLabel(index) < 0 &&
+                                control.record->controlClass != ControlClass::EditBox;
+    return namedByCaption || control.describer != nullptr;
+}
+
+void ControlModel::NotifyTextChanged(int index) {
+    Notify(index, Change::Text);
+    for (int reader = 0; reader < static_cast<int>(kControlCount); ++reader) {
+        if (AccessibleTextsRead(reader, index)) Notify(reader, Change::AccessibleTexts);
+    }
 }
 
 void ControlModel::SyncEditText(ControlState& control) {
@@ -168,7 +194,7 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
         }
         if (number != property::Tag) {
             textWritten_.set(static_cast<std::size_t>(index));
-            Notify(index, Change::Text);
+            NotifyTextChanged(index);
         }
         return;
     }
@@ -193,13 +219,11 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
 }
 
 bool ControlModel::IsEffectivelyEnabled(int index) const {
-    while (index >= 0) {
+    for (; index >= 0; index = ParentOf(index)) {
         const ControlState& control = Control(index);
         if (control.disabled || !control.visible) return false;
-        if (control.record->parent == kWindowParent) return true;
-        index = IndexOf(control.record->parent);
     }
-    return false;
+    return true;
 }
 
 std::string ControlModel::AccessibleName(int index) const {
@@ -323,7 +347,7 @@ std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
         control->text += character;
         accepted += character.size();
     }
-    if (accepted > 0) Notify(index, Change::Text);
+    if (accepted > 0) NotifyTextChanged(index);
     return accepted;
 }
 
@@ -334,7 +358,7 @@ std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
     const std::string_view pasted = PastedPart(edit, gbk);
     const std::size_t accepted = BytesThatFit(edit, control->text.size(), pasted);
     control->text += pasted.substr(0, accepted);
-    if (accepted > 0) Notify(index, Change::Text);
+    if (accepted > 0) NotifyTextChanged(index);
     return accepted;
 }
 

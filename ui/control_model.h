@@ -59,6 +59,17 @@ public:
 
     // The first stored binding whose handler the table lacks, or "" when all are bound.
     std::string_view UnboundHandler() const { return unbound_; }
+    // The name of the first control whose parent is neither the window nor a group box made
+    // before it, or "" when every control has its place. Such a form cannot be built.
+    std::string_view MisplacedControl() const { return misplaced_; }
+
+    // ---- Building, as every backend mirrors it.
+
+    // The control `index` lies in: a group box (its index), or -1 for the window.
+    int ParentOf(int index) const { return parents_[static_cast<std::size_t>(index)]; }
+    // All controls from the bottom of the stacking order to its top. Among the children of one
+    // parent the control created last lies on top, each earlier one directly below the next.
+    const std::array<int, kControlCount>& StackingOrder() const { return stacking_; }
 
     void Attach(Backend* backend) { backend_ = backend; }
 
@@ -138,6 +149,10 @@ public:
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);
     void Notify(int index, Change change);
+    // The text or caption of `index` changed: it, and every control whose accessible texts are
+    // made from it, are told.
+    void NotifyTextChanged(int index);
+    bool AccessibleTextsRead(int reader, int index) const;
     void RunClickHandler(int index, const ControlState::Procedure& procedure);
     void SyncEditText(ControlState& control);
     ControlState* EditableBox(int index);
@@ -148,6 +163,9 @@ private:
     FailureRoutine fail_;
     std::array<ControlState, kControlCount> controls_{};
     std::string_view unbound_;
+    std::string_view misplaced_;
+    std::array<int, kControlCount> parents_{};
+    std::array<int, kControlCount> stacking_{};
     Backend* backend_ = nullptr;
     bool held_ = false;
     std::bitset<kControlCount> textWritten_;  // whose text the running handler wrote

@@ -200,20 +200,18 @@ bool QtBackend::Build(ControlModel& model) {
     }
     // Grouped controls move under their group box keeping x and y, which now count from it.
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
-        const ControlState& control = model.Control(index);
-        if (control.record->parent == kWindowParent) continue;
-        const int parent = model.IndexOf(control.record->parent);
-        if (parent < 0) return false;
+        const int parent = model.ParentOf(index);
+        if (parent < 0) continue;
+        const Rect& rect = model.Control(index).rect;
         QWidget* widget = ControlWidget(index);
         widget->setParent(ControlWidget(parent));
-        widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+        widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
     }
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         ApplyPresentation(*ControlWidget(index), model.Presentation(index));
         ApplyAccessibleTexts(*ControlWidget(index), model, index);
     }
-    // Among siblings the later control lies on top.
-    for (QWidget* widget : controls_) widget->raise();
+    for (const int index : model.StackingOrder()) ControlWidget(index)->raise();
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         ControlWidget(index)->setVisible(model.Control(index).visible);
     }
@@ -289,22 +287,14 @@ void QtBackend::Update(int index, Change change) {
                 case ControlClass::Label:
                 case ControlClass::TransLabel: widget->update(); break;
             }
-            UpdateAccessibleTexts(index);
             break;
+        case Change::AccessibleTexts: ApplyAccessibleTexts(*widget, *model_, index); break;
         case Change::Disabled: widget->setEnabled(!control.disabled); break;
         case Change::Visible: widget->setVisible(control.visible); break;
         case Change::Geometry:
             widget->setGeometry(control.rect.x, control.rect.y, control.rect.width,
                                 control.rect.height);
             break;
-    }
-}
-
-// A caption names or describes its control, and a label's caption also names the box it labels.
-void QtBackend::UpdateAccessibleTexts(int index) {
-    ApplyAccessibleTexts(*ControlWidget(index), *model_, index);
-    for (int other = 0; other < static_cast<int>(kControlCount); ++other) {
-        if (model_->NamingLabel(other) == index) ApplyAccessibleTexts(*ControlWidget(other), *model_, other);
     }
 }
 
@@ -340,10 +330,6 @@ int QtBackend::RunMessageLoop() {
     window_.reset();
     model_ = nullptr;
     return code;
-}
-
-void QtBackend::Close() {
-    if (window_) window_->close();
 }
 
 void QtBackend::ReportFatalError(std::string_view what) {

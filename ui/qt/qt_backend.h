@@ -33,7 +33,6 @@ public:
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
     int RunMessageLoop() override;
-    void Close() override;
     void ReportFatalError(std::string_view what) override;
 
     QWidget* Window() const { return window_.get(); }
@@ -49,7 +48,6 @@ private:
     bool OnKeyPress(QKeyEvent* event);
     bool OnMousePress(int index, QMouseEvent* event);
     void MoveFocus(bool forward);
-    void UpdateAccessibleTexts(int index);
 
     int argc_;  // QApplication keeps a reference to it
     std::unique_ptr<QApplication> ownApplication_;

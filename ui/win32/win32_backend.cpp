@@ -60,7 +60,6 @@ public:
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
     int RunMessageLoop() override;
-    void Close() override;
     void ReportFatalError(std::string_view what) override;
 
     bool RegisterMainClass();
@@ -167,19 +166,17 @@ bool Win32Backend::CreateControl(int index) {
 // on count from the group box's corner.
 void Win32Backend::PlaceUnderParents() {
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
-        const ControlState& state = model_->Control(i);
-        if (state.record->parent == kWindowParent) continue;
-        const int parent = model_->IndexOf(state.record->parent);
+        const int parent = model_->ParentOf(i);
         if (parent < 0) continue;
         SetParent(Native(i).Window(), Native(parent).Window());
-        Native(i).Place(state.rect);
+        Native(i).Place(model_->Control(i).rect);
     }
 }
 
-// Among siblings the control created last lies on top.
+// Each control in turn goes to the top of its siblings, from the bottom of the order up.
 void Win32Backend::Stack() {
-    for (const win32::NativeControl& control : controls_) {
-        SetWindowPos(control.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const int index : model_->StackingOrder()) {
+        SetWindowPos(Native(index).Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 
@@ -201,13 +198,9 @@ void Win32Backend::Update(int index, Change change) {
         case Change::Text: {
             const std::wstring text = Wide(state.text);
             SetWindowTextW(control, text.c_str());
-            // A caption may describe its control, and a label's caption names the box it labels.
-            RefreshAccessible(index, true);
-            for (int other = 0; other < static_cast<int>(kControlCount); ++other) {
-                if (model_->NamingLabel(other) == index) RefreshAccessible(other, true);
-            }
             break;
         }
+        case Change::AccessibleTexts: RefreshAccessible(index, true); break;
         case Change::Disabled: {
             const bool hadFocus = GetFocus() == control;
             EnableWindow(control, state.disabled ? FALSE : TRUE);
@@ -281,10 +274,6 @@ MessageBoxButton Win32Backend::ShowMessageBox(std::string_view message, int32_t 
         case IDNO: return MessageBoxButton::No;
         default: return MessageBoxButton::Other;
     }
-}
-
-void Win32Backend::Close() {
-    if (window_ != nullptr) SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void Win32Backend::ReportFatalError(std::string_view what) {

@@ -71,6 +71,18 @@ const QImage& GlyphImage(const GlyphMask& mask, QRgb colour) {
     return entry->second;
 }
 
+// The program's own default font, made once at start-up: what the application font is with no
+// desktop theme, in the interface faces. Every attribute is fixed, so nothing a widget or a
+// label makes from it follows an application font a platform theme sets later.
+QFont& ProgramFont() {
+    static QFont font = [] {
+        QFont made(QStringLiteral("Sans Serif"), 9);
+        made.setResolveMask(QFont::AllPropertiesResolved);
+        return made;
+    }();
+    return font;
+}
+
 }  // namespace
 
 QString UseInterfaceFaces() {
@@ -79,9 +91,8 @@ QString UseInterfaceFaces() {
     for (const char* face : kInterfaceFaces) {
         if (families.contains(QString::fromLatin1(face))) installed.append(QString::fromLatin1(face));
     }
-    QFont font = QGuiApplication::font();
-    font.setFamilies(installed);
-    QGuiApplication::setFont(font);
+    ProgramFont().setFamilies(installed);
+    QGuiApplication::setFont(ProgramFont());
     const QString chosen = QString::fromLatin1(kInterfaceFaces[0]);
     const QString package = QStringLiteral(QORVEL_FONT_PACKAGE);
     if (installed.isEmpty()) {
@@ -97,7 +108,7 @@ QString UseInterfaceFaces() {
 }
 
 QFont ControlFont(const FontRecord* record) {
-    QFont font = QGuiApplication::font();
+    QFont font = ProgramFont();
     if (record == nullptr) return font;
     const FontRecord used = UsedFont(*record);
     if (used.height < -kLargestHeight || used.height > kLargestHeight || used.weight < 0 ||

@@ -23,7 +23,9 @@ inline constexpr const char* kInterfaceFaces[] = {"AR PL UMing CN", "WenQuanYi Z
                                                   "WenQuanYi Zen Hei", "Noto Sans CJK SC",
                                                   "Droid Sans Fallback"};
 
-// Makes the interface faces the application's default font families, keeping its size.
+// Makes the program's default font, in the interface faces, and the application's font. The
+// controls take their fonts from that default and not from the application font, which a
+// platform theme may set anew after start-up.
 // Returns the one line to print when the first face is missing, saying what stands in and
 // which package to install, or an empty string.
 QString UseInterfaceFaces();

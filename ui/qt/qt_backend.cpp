@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtMath>
 
 #include <cstdio>
@@ -154,12 +156,25 @@ void SetColours(QWidget& widget, QPalette::ColorRole text, QPalette::ColorRole b
     widget.setPalette(palette);
 }
 
+// The form fixes every pixel of the window, and its captions fit their controls in one style's
+// metrics: the program draws with that style and its own light face colours whatever style
+// or palette a desktop theme hands Qt (a dark palette would put the form's black ink on a
+// dark face). An application palette that is set also keeps a platform theme from setting
+// its own later.
+void UseProgramStyle() {
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style == nullptr) return;
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
+}
+
 }  // namespace
 
 QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
     if (QCoreApplication::instance() == nullptr) {
         ownApplication_ = std::make_unique<QApplication>(argc_, argv);
     }
+    UseProgramStyle();
     if (const QString notice = UseInterfaceFaces(); !notice.isEmpty()) {
         std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
     }

@@ -840,14 +840,19 @@ private slots:
         QVERIFY2(TextsFit().isEmpty(), qPrintable(TextsFit()));
     }
 
-    // A caption wider than its button wraps onto a second line instead of being cut.
+    // A caption wider than its button wraps onto a second line instead of being cut. Ink is a
+    // pixel nearer the caption's colour than the face's, whichever of them is the darker.
     void buttonCaptionWraps() {
-        const auto inkRows = [this] {
+        const QPalette& palette = Widget(按钮1)->palette();
+        const int ink = palette.color(QPalette::ButtonText).lightness();
+        const int face = palette.color(QPalette::Button).lightness();
+        const auto inkRows = [this, ink, face] {
             const QImage image = Widget(按钮1)->grab().toImage();
             int first = -1, last = -1;
             for (int y = 4; y < image.height() - 4; ++y) {
                 for (int x = 4; x < image.width() - 4; ++x) {
-                    if (image.pixelColor(x, y).lightness() < 100) {
+                    const int lightness = image.pixelColor(x, y).lightness();
+                    if (std::abs(lightness - ink) < std::abs(lightness - face)) {
                         if (first < 0) first = y;
                         last = y;
                         break;

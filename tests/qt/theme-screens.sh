@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The Linux program under the themes its players' desktops hand Qt: none, the Adwaita-Dark
+# style, the qt6ct platform theme with its default light scheme, with its "darker" scheme and
+# with a Breeze-Dark-like palette. The real program is started on a virtual X screen under
+# each, captured at start and after a few moves with the mouse, and
+# - every capture at start is the same pixels as the window today (default-window.png);
+# - every text of an enabled control and the board's lines keep a contrast of at least 4.5:1
+#   against what is behind them, and the black stone is darker than the white one.
+# The credits are the exception the form makes: pure red on the face colour, 3.5:1; they
+# must keep that. Disabled controls are not measured: their grey is what says they are off.
+#   tests/qt/theme-screens.sh PROGRAM WORK-FOLDER
+set -euo pipefail
+program=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+fixture=$here/default-window.png
+themes=(default adwaita-dark qt6ct-light qt6ct-darker breeze-dark)
+
+fail() { printf 'theme-screens: %s\n' "$*" >&2; exit 1; }
+. "$here/../xvfb.sh"
+for tool in Xvfb import compare xdotool python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
+done
+[ -n "$(find /usr/lib -path '*qt6/plugins/styles/adwaita.so' -print -quit)" ] ||
+  fail "the Adwaita style for Qt 6 is missing: run scripts/install-deps test"
+[ -n "$(find /usr/lib -path '*qt6/plugins/platformthemes/libqt6ct.so' -print -quit)" ] ||
+  fail "qt6ct is missing: run scripts/install-deps test"
+
+rm -rf "$work"
+mkdir -p "$work"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+start_xvfb "$work"
+display=$xvfb_display
+mkdir -m 700 "$work/runtime"
+
+# qt6ct reads its settings from XDG_CONFIG_HOME: each of its themes gets a folder of its own.
+mkdir -p "$work/qt6ct-light/config/qt6ct" "$work/qt6ct-darker/config/qt6ct" "$work/breeze-dark/config/qt6ct"
+# Its default light scheme sets the application font after start-up.
+printf '[Appearance]\nstyle=Fusion\ncustom_palette=false\n' >"$work/qt6ct-light/config/qt6ct/qt6ct.conf"
+darker=$(find /usr/share -path '*qt6ct/colors/darker.conf' -print -quit)
+[ -n "$darker" ] || fail "qt6ct's darker colour scheme is missing"
+printf '[Appearance]\nstyle=Fusion\ncustom_palette=true\ncolor_scheme_path=%s\n' "$darker" \
+  >"$work/qt6ct-darker/config/qt6ct/qt6ct.conf"
+# Breeze Dark's colours, in the order of Qt's colour roles, for the active, disabled and
+# inactive groups.
+breeze='#ffeff0f1, #ff31363b, #ff474d54, #ff3a3f44, #ff1d2023, #ff2a2e32, #ffeff0f1, #ffffffff, #ffeff0f1, #ff232629, #ff31363b, #ff0f1112, #ff3daee9, #ffeff0f1, #ff1d99f3, #ff9b59b6, #ff2a2e32, #ff31363b, #ff31363b, #ffeff0f1, #80eff0f1'
+breeze_off='#ff6e7175, #ff2f3338, #ff474d54, #ff3a3f44, #ff1d2023, #ff2a2e32, #ff65686a, #ffffffff, #ff727679, #ff212427, #ff2f3338, #ff0f1112, #ff2a2e32, #ff65686a, #ff1d99f3, #ff9b59b6, #ff2a2e32, #ff31363b, #ff31363b, #ffeff0f1, #806e7175'
+printf '[ColorScheme]\nactive_colors=%s\ndisabled_colors=%s\ninactive_colors=%s\n' "$breeze" "$breeze_off" "$breeze" \
+  >"$work/breeze-dark.conf"
+printf '[Appearance]\nstyle=Fusion\ncustom_palette=true\ncolor_scheme_path=%s\n' "$work/breeze-dark.conf" \
+  >"$work/breeze-dark/config/qt6ct/qt6ct.conf"
+
+theme_settings() {
+  case $1 in
+    default) ;;
+    adwaita-dark) echo QT_STYLE_OVERRIDE=Adwaita-Dark ;;
+    *) echo QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/$1/config" ;;
+  esac
+}
+
+# Captures the screen until two captures in a row are equal and show the window.
+settled() {
+  local out=$1 previous="$work/previous.png"
+  rm -f "$previous"
+  for _ in $(seq 50); do
+    sleep 0.2
+    DISPLAY=$display import -window root "$out" 2>/dev/null || continue
+    # Until the window has painted, its rectangle is one colour.
+    [ "$(convert "$out" -crop "$crop" +repage -format '%[fx:standard_deviation>0.01]' info:)" = 1 ] || continue
+    if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then return 0; fi
+    cp "$out" "$previous"
+  done
+  return 1
+}
+
+# A left click at a window pixel; presses further apart in time than a double-click.
+click() {
+  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.6
+}
+# The middle of the press band of board point (column, row).
+point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
+
+# Checks the measured lines of a capture: every named region at 4.5:1 or more.
+check() {
+  local capture=$1 label=$2
+  shift 2
+  python3 "$here/contrast.py" "$capture" >"$capture.contrast"
+  local name
+  for name in "$@"; do
+    local line
+    line=$(grep -F "$name	" "$capture.contrast") || { printf 'FAIL %s: %s not measured\n' "$label" "$name"; failed=$((failed + 1)); continue; }
+    local measured=${line#*	}
+    measured=${measured%%	*}
+    local least=4.5
+    [ "$name" = credits ] && least=3.4
+    if python3 -c "import sys; sys.exit(0 if $measured >= $least else 1)"; then
+      printf '  %-18s %s\n' "$name" "$(printf '%s' "${line#*	}" | tr '\t' ' ')"
+    else
+      printf 'FAIL %s: %s has a contrast of %s, less than %s (see %s)\n' "$label" "$name" "$measured" "$least" "$capture"
+      failed=$((failed + 1))
+    fi
+  done
+  read -r _ black white < <(grep '^stones' "$capture.contrast" | tr '\t' ' ')
+  if [ -n "${stones:-}" ]; then
+    if python3 -c "import sys; sys.exit(0 if $black < $white else 1)"; then
+      printf '  %-18s black %s, white %s\n' "stones (luminance)" "$black" "$white"
+    else
+      printf 'FAIL %s: the black stone (%s) is not darker than the white one (%s)\n' "$label" "$black" "$white"
+      failed=$((failed + 1))
+    fi
+  fi
+}
+
+always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
+failed=0
+for theme in "${themes[@]}"; do
+  printf '%s\n' "$theme"
+  read -ra settings <<<"$(theme_settings "$theme")"
+  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "${settings[@]}" "$program" 2>"$work/$theme.log" &
+  program_pid=$!
+  window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Qorvel V1\.10' | head -1) ||
+    fail "$theme: the window did not show (see $work/$theme.log)"
+  eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
+  crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+  if ! settled "$work/$theme-screen.png"; then
+    printf 'FAIL %s: the window did not settle\n' "$theme"
+    failed=$((failed + 1))
+  else
+    convert "$work/$theme-screen.png" -crop "$crop" +repage "$work/$theme.png"
+    differ=$(compare -metric AE "$work/$theme.png" "$fixture" "$work/$theme-diff.png" 2>&1 || true)
+    if [ "$differ" != 0 ]; then
+      printf 'FAIL %s: %s pixels differ from the window today (see %s and %s)\n' "$theme" "$differ" "$work/$theme.png" "$work/$theme-diff.png"
+      failed=$((failed + 1))
+    fi
+    stones="" check "$work/$theme.png" "$theme at start" "${always[@]}" "button 开始/停止" "button 重置"
+    # A game: a black stone at (4, 4), a white one at (16, 4), point (3, 5) picked.
+    click 384 272
+    point 4 4; click 480 64
+    point 16 4; click 480 64
+    point 3 5
+    DISPLAY=$display xdotool mousemove --window "$window" 300 330
+    settled "$work/$theme-game-screen.png" || true
+    convert "$work/$theme-game-screen.png" -crop "$crop" +repage "$work/$theme-game.png"
+    stones=1 check "$work/$theme-game.png" "$theme in a game" "${always[@]}" "button 开始/停止" "button 落子" "button 提子" \
+      "box 横坐标" "box 纵坐标"
+  fi
+  if grep -q '^qorvel:' "$work/$theme.log"; then
+    printf 'FAIL %s: %s\n' "$theme" "$(grep '^qorvel:' "$work/$theme.log")"
+    failed=$((failed + 1))
+  fi
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+done
+printf '%d themes, %d failures\n' "${#themes[@]}" "$failed"
+[ "$failed" -eq 0 ]

@@ -16,11 +16,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixture=$here/default-window.png
 themes=(default adwaita-dark qt6ct-light qt6ct-darker breeze-dark)
 
-fail() { printf 'theme-screens: %s\n' "$*" >&2; exit 1; }
-. "$here/../xvfb.sh"
-for tool in Xvfb import compare xdotool python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
-done
+. "$here/../lib.sh"
+need_tools test Xvfb import compare xdotool python3
+need_locales zh_CN.UTF-8
 [ -n "$(find /usr/lib -path '*qt6/plugins/styles/adwaita.so' -print -quit)" ] ||
   fail "the Adwaita style for Qt 6 is missing: run scripts/install-deps test"
 [ -n "$(find /usr/lib -path '*qt6/plugins/platformthemes/libqt6ct.so' -print -quit)" ] ||
@@ -28,11 +26,10 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=""
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
 }
 trap cleanup EXIT
 
@@ -88,39 +85,39 @@ click() {
 # The middle of the press band of board point (column, row).
 point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
 
-# Checks the measured lines of a capture: every named region at 4.5:1 or more.
-check() {
-  local capture=$1 label=$2
+# Whether a measured region of a capture reads at 4.5:1 (the credits: at the form's own 3.4:1).
+readable() {
+  local capture=$1 name=$2 line measured least=4.5
+  [ "$name" = credits ] && least=3.4
+  line=$(grep -F "$name	" "$capture.contrast") || { echo "$name: not measured"; return 1; }
+  measured=$(cut -f 2 <<<"$line")
+  printf '  %-18s %s\n' "$name" "$(cut -f 2- <<<"$line" | tr '\t' ' ')"
+  python3 -c "import sys; sys.exit(0 if $measured >= $least else 1)"
+}
+
+# Whether the black stone's cell is darker than the white one's.
+stones_apart() {
+  local black white
+  read -r _ black white < <(grep '^stones' "$1.contrast" | tr '\t' ' ')
+  printf '  %-18s black %s, white %s\n' "stones (luminance)" "$black" "$white"
+  python3 -c "import sys; sys.exit(0 if $black < $white else 1)"
+}
+
+# Measures a capture and checks the regions named.
+measure() {
+  local capture=$1 label=$2 name
   shift 2
   python3 "$here/contrast.py" "$capture" >"$capture.contrast"
-  local name
-  for name in "$@"; do
-    local line
-    line=$(grep -F "$name	" "$capture.contrast") || { printf 'FAIL %s: %s not measured\n' "$label" "$name"; failed=$((failed + 1)); continue; }
-    local measured=${line#*	}
-    measured=${measured%%	*}
-    local least=4.5
-    [ "$name" = credits ] && least=3.4
-    if python3 -c "import sys; sys.exit(0 if $measured >= $least else 1)"; then
-      printf '  %-18s %s\n' "$name" "$(printf '%s' "${line#*	}" | tr '\t' ' ')"
-    else
-      printf 'FAIL %s: %s has a contrast of %s, less than %s (see %s)\n' "$label" "$name" "$measured" "$least" "$capture"
-      failed=$((failed + 1))
-    fi
-  done
-  read -r _ black white < <(grep '^stones' "$capture.contrast" | tr '\t' ' ')
-  if [ -n "${stones:-}" ]; then
-    if python3 -c "import sys; sys.exit(0 if $black < $white else 1)"; then
-      printf '  %-18s black %s, white %s\n' "stones (luminance)" "$black" "$white"
-    else
-      printf 'FAIL %s: the black stone (%s) is not darker than the white one (%s)\n' "$label" "$black" "$white"
-      failed=$((failed + 1))
-    fi
-  fi
+  for name in "$@"; do expect "$label: $name reads at 4.5:1 (see $capture)" readable "$capture" "$name"; done
+}
+
+same_as_today() {
+  local differ
+  differ=$(compare -metric AE "$1" "$fixture" "$2" 2>&1 || true)
+  [ "$differ" = 0 ] || { echo "$differ pixels differ (see $1 and $2)"; return 1; }
 }
 
 always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
-failed=0
 for theme in "${themes[@]}"; do
   printf '%s\n' "$theme"
   read -ra settings <<<"$(theme_settings "$theme")"
@@ -131,35 +128,27 @@ for theme in "${themes[@]}"; do
     fail "$theme: the window did not show (see $work/$theme.log)"
   eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
   crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
-  if ! settled "$work/$theme-screen.png"; then
-    printf 'FAIL %s: the window did not settle\n' "$theme"
-    failed=$((failed + 1))
-  else
+  if settled "$work/$theme-screen.png"; then
     convert "$work/$theme-screen.png" -crop "$crop" +repage "$work/$theme.png"
-    differ=$(compare -metric AE "$work/$theme.png" "$fixture" "$work/$theme-diff.png" 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-      printf 'FAIL %s: %s pixels differ from the window today (see %s and %s)\n' "$theme" "$differ" "$work/$theme.png" "$work/$theme-diff.png"
-      failed=$((failed + 1))
-    fi
-    stones="" check "$work/$theme.png" "$theme at start" "${always[@]}" "button 开始/停止" "button 重置"
+    expect "$theme: the window is today's" same_as_today "$work/$theme.png" "$work/$theme-diff.png"
+    measure "$work/$theme.png" "$theme at start" "${always[@]}" "button 开始/停止" "button 重置"
     # A game: a black stone at (4, 4), a white one at (16, 4), point (3, 5) picked.
     click 384 272
     point 4 4; click 480 64
     point 16 4; click 480 64
     point 3 5
     DISPLAY=$display xdotool mousemove --window "$window" 300 330
-    settled "$work/$theme-game-screen.png" || true
+    expect "$theme: the window settles in a game" settled "$work/$theme-game-screen.png"
     convert "$work/$theme-game-screen.png" -crop "$crop" +repage "$work/$theme-game.png"
-    stones=1 check "$work/$theme-game.png" "$theme in a game" "${always[@]}" "button 开始/停止" "button 落子" "button 提子" \
-      "box 横坐标" "box 纵坐标"
+    measure "$work/$theme-game.png" "$theme in a game" "${always[@]}" "button 开始/停止" "button 落子" \
+      "button 提子" "box 横坐标" "box 纵坐标"
+    expect "$theme: the black stone is darker than the white one" stones_apart "$work/$theme-game.png"
+  else
+    expect "$theme: the window settles" false
   fi
-  if grep -q '^qorvel:' "$work/$theme.log"; then
-    printf 'FAIL %s: %s\n' "$theme" "$(grep '^qorvel:' "$work/$theme.log")"
-    failed=$((failed + 1))
-  fi
+  expect "$theme: the program says nothing" sh -c "! grep '^qorvel:' '$work/$theme.log'"
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
   program_pid=""
 done
-printf '%d themes, %d failures\n' "${#themes[@]}" "$failed"
-[ "$failed" -eq 0 ]
+tally

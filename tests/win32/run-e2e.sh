@@ -52,7 +52,7 @@ run 1252 C.UTF-8
 
 # The program file's resources (icon sizes, version, manifest) and, in the checker's own copy
 # of the same resource objects, that the manifest brings Common Controls v6.
-checker="$build/resources/qorvel_resource_check.exe"
+checker="$build/qorvel_resource_check.exe"
 if [ -f "$checker" ]; then
   printf '== resources\n'
   log="$work/resources.log"

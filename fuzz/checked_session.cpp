@@ -204,8 +204,11 @@ void CheckedSession::Press(int index, int32_t h, int32_t v, int32_t keys) {
         expected_.y = PressedPoint(v);
         touched.x = touched.y = true;
     }
-    const bool goesOn = ui::Model().Press(index, h, v, keys);
-    Require(goesOn == enabled, "a press goes on to an enabled control and no other");
+    // No handler of this form consumes a press; labels and the overlay keep every press.
+    const ui::ControlClass kind = ui::MainWindowForm().controls[static_cast<std::size_t>(index)].controlClass;
+    const bool native = kind != ui::ControlClass::Label && kind != ui::ControlClass::TransLabel;
+    const bool goesOn = ui::Model().Press(index, h, v, keys) == ui::PointerDecision::PassOn;
+    Require(goesOn == (enabled && native), "a press goes on to an enabled native control and no other");
     Verify(touched);
 }
 

@@ -89,8 +89,8 @@ TEST_F(ControlModel, PressesUnpackSixteenBitPositionsAndKeys) {
     Press(200, 200);
     ui::Model().HoldEvents(false);
     EXPECT_EQ(Read(编辑框1, property::EditText), "3");
-    // The board label has no binding: a press there goes on and runs nothing.
-    EXPECT_TRUE(ui::Model().Press(Index(标签1), 200, 200, 0));
+    // The board label has no binding: a press there runs nothing, and the label keeps it.
+    EXPECT_EQ(ui::Model().Press(Index(标签1), 200, 200, 0), ui::PointerDecision::Consume);
     EXPECT_EQ(Read(编辑框1, property::EditText), "3");
 }
 
@@ -105,21 +105,32 @@ int32_t PassOn(int32_t, int32_t, int32_t keysHeld) {
     return 1;
 }
 void Nothing() {}
+void Ignores(int32_t, int32_t, int32_t keysHeld) { gLastKeys = keysHeld; }
 
+// On a button, which has a press behaviour of its own, so the handler's answer shows.
 TEST(ControlModelPressRule, FalseConsumesThePressTrueAndNothingLetItGoOn) {
-    const auto& form = ui::MainWindowForm();
-    const int overlay = ui::ControlIndex(form, 透明标签1);
-    for (const auto& [procedure, goesOn] :
-         {std::pair<PressFilter, bool>{&Consume, false}, std::pair<PressFilter, bool>{&PassOn, true}}) {
-        const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"ResetBoard", &Nothing},
-                                         {"PlaceStone", &Nothing}, {"RemoveStone", &Nothing},
-                                         {"PickPoint", procedure},
-                                         {"DescribeStones", &board::DescribeStones}};
+    ui::FormDescription form = ui::MainWindowForm();
+    const int button = ui::ControlIndex(form, 按钮1);
+    const ui::EventBinding pressBinding[] = {{event::LeftDown, "Filter"}};
+    form.controls[static_cast<std::size_t>(button)].bindings = pressBinding;
+    const struct {
+        const char* name;
+        HandlerEntry filter;
+        ui::PointerDecision decision;
+    } cases[] = {
+        {"false", {"Filter", &Consume}, ui::PointerDecision::Consume},
+        {"true", {"Filter", &PassOn}, ui::PointerDecision::PassOn},
+        {"nothing", {"Filter", &Ignores}, ui::PointerDecision::PassOn},
+    };
+    for (const auto& c : cases) {
+        const HandlerEntry handlers[] = {{"ResetBoard", &Nothing}, {"PlaceStone", &Nothing},
+                                         {"RemoveStone", &Nothing}, {"PickPoint", &Ignores},
+                                         {"DescribeStones", &board::DescribeStones}, c.filter};
         ui::ControlModel model(form, handlers, &ui::FatalFailure);
-        ASSERT_EQ(model.UnboundHandler(), "");
+        ASSERT_EQ(model.UnboundHandler(), "") << c.name;
         gLastKeys = -1;
-        EXPECT_EQ(model.Press(overlay, 1, 2, keys::Alt), goesOn);
-        EXPECT_EQ(gLastKeys, keys::Alt);
+        EXPECT_EQ(model.Press(button, 1, 2, keys::Alt), c.decision) << c.name;
+        EXPECT_EQ(gLastKeys, keys::Alt) << c.name;
     }
 }
 
@@ -176,7 +187,7 @@ TEST(ControlModelFailure, AHandlerThatCannotFinishGoesToTheFailureRoutine) {
     }
     // A routine that returns leaves the press taken, with nothing passed on.
     ui::ControlModel model(form, handlers, &RecordFailure);
-    EXPECT_EQ(model.LeftButtonDown(ui::ControlIndex(form, 透明标签1), 1, 1, 0), ui::PointerDecision::Consume);
+    EXPECT_EQ(model.Press(ui::ControlIndex(form, 透明标签1), 1, 1, 0), ui::PointerDecision::Consume);
     EXPECT_EQ(gFailure, "out of memory while handling an event");
 }
 

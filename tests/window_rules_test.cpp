@@ -65,7 +65,7 @@ TEST_F(WindowMouseRules, WhichNativeControlSeesAPress) {
     for (const bool inGame : {false, true}) {
         if (inGame) Click(按钮1);
         for (const auto& c : cases) {
-            EXPECT_EQ(ui::Model().LeftButtonDown(Index(c.control), 40, 56, 0), inGame ? c.inGame : c.idle)
+            EXPECT_EQ(ui::Model().Press(Index(c.control), 40, 56, 0), inGame ? c.inGame : c.idle)
                 << ui::Model().Control(Index(c.control)).record->name << (inGame ? " in a game" : " idle");
         }
     }
@@ -87,7 +87,7 @@ TEST_F(WindowMouseRules, WhatADoubleClickDelivers) {
         {标签4, PointerDecision::Consume},  {透明标签1, PointerDecision::Consume},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ui::Model().LeftButtonDoubleClick(Index(c.control)), c.decision)
+        EXPECT_EQ(ui::Model().DoubleClick(Index(c.control)), c.decision)
             << ui::Model().Control(Index(c.control)).record->name;
     }
     EXPECT_EQ(Read(编辑框1, property::EditText), "");

@@ -12,7 +12,7 @@ enum class AccessibleRole {
     EditableText,  // text the user types: the coordinate boxes
     PushButton,
     Grouping,      // a group box around other controls
-    Client,        // a plain area of the window: the pointer overlay
+    Client,        // a plain area of the window: the transparent label
 };
 
 // Where the accessible name comes from (ControlModel::AccessibleName gives the text).

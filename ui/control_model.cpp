@@ -126,11 +126,9 @@ void ControlModel::Notify(int index, Change change) {
 // Whether what a screen reader says for `reader` is made from the text of `index`: the
 // caption of the label that names it, or its own caption where that names or describes it.
 bool ControlModel::AccessibleTextsRead(int reader, int index) const {
-    if (reader != index) return NamingLabel(reader) == index;
-    const ControlState& control = Control(index);
-    const bool namedByCaption = control.record->accessible.name.empty() && NamingLabel(index) < 0 &&
-                                control.record->controlClass != ControlClass::EditBox;
-    return namedByCaption || control.describer != nullptr;
+    const AccessiblePresentation presentation = Presentation(reader);
+    if (reader != index) return presentation.name == NameSource::NamingLabel && NamingLabel(reader) == index;
+    return presentation.name == NameSource::OwnCaption || presentation.described;
 }
 
 void ControlModel::NotifyTextChanged(int index) {
@@ -261,7 +259,6 @@ int ControlModel::NamingLabel(int index) const {
     return label == ControlId{0} ? -1 : IndexOf(label);
 }
 
-// Runs a handler without arguments bound to an event, if there is one.
 // Runs a handler without arguments bound to an event, if there is one, and has the backend say
 // what it did.
 void ControlModel::RunClickHandler(int index, const ControlState::Procedure& procedure) {
@@ -280,7 +277,7 @@ void ControlModel::RunClickHandler(int index, const ControlState::Procedure& pro
 
 void ControlModel::Click(int index) { RunClickHandler(index, Control(index).click); }
 
-bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
+bool ControlModel::DeliverPress(int index, int32_t h, int32_t v, int32_t keysHeld) {
     if (!IsEffectivelyEnabled(index)) return false;  // a disabled control takes no input
     if (held_) return true;
     // The window system packs the position into two 16-bit halves, read as unsigned.
@@ -302,8 +299,6 @@ bool ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
     });
 }
 
-void ControlModel::DoubleClick(int index) { RunClickHandler(index, Control(index).doubleClick); }
-
 namespace {
 
 bool HasNativeMouseBehaviour(ControlClass controlClass) {
@@ -312,14 +307,14 @@ bool HasNativeMouseBehaviour(ControlClass controlClass) {
 
 }  // namespace
 
-PointerDecision ControlModel::LeftButtonDown(int index, int32_t h, int32_t v, int32_t keysHeld) {
-    const bool goesOn = Press(index, h, v, keysHeld);
+PointerDecision ControlModel::Press(int index, int32_t h, int32_t v, int32_t keysHeld) {
+    const bool goesOn = DeliverPress(index, h, v, keysHeld);
     return goesOn && HasNativeMouseBehaviour(Control(index).record->controlClass) ? PointerDecision::PassOn
                                                                                   : PointerDecision::Consume;
 }
 
-PointerDecision ControlModel::LeftButtonDoubleClick(int index) {
-    DoubleClick(index);
+PointerDecision ControlModel::DoubleClick(int index) {
+    RunClickHandler(index, Control(index).doubleClick);
     return HasNativeMouseBehaviour(Control(index).record->controlClass) ? PointerDecision::PassOn
                                                                         : PointerDecision::Consume;
 }

@@ -87,23 +87,20 @@ public:
 
     // A push button was clicked (event 0).
     void Click(int index);
-    // A left-button press at (h, v) of the control's client area, each taken as unsigned
-    // 16 bits, with the modifier bits. Returns whether the press goes on to the control.
-    bool Press(int index, int32_t h, int32_t v, int32_t keys);
+
+    // The pointer events a backend reports for a native left-button message on control
+    // `index`, the control the window system addresses it to; each says whether the native
+    // control sees the message.
+
+    // A left-button press (event -1) at (h, v) of the control's client area, each taken as
+    // unsigned 16 bits, with the modifier bits. The native control sees it unless the control
+    // is disabled or a handler consumes it, and never when it is a label or the transparent label, which
+    // have no native behaviour and let nothing beneath them take the press.
+    PointerDecision Press(int index, int32_t h, int32_t v, int32_t keys);
     // The second press of a double-click (event -3), which this form binds to nothing: it is
-    // not a press, so a press handler does not run for it.
-    void DoubleClick(int index);
-
-    // ---- The mouse rules a backend applies to a native left-button message on control
-    // `index`, the control the window system addresses it to.
-
-    // Delivers the press and says whether the native control sees it: not when the handler
-    // consumes it or the control is disabled, and never a label or the overlay, which have no
-    // native behaviour and let nothing beneath them take the press.
-    PointerDecision LeftButtonDown(int index, int32_t h, int32_t v, int32_t keys);
-    // Delivers the double-click and says whether the native control sees it: a button takes
-    // it as its next click and an edit box selects a word; a label and the overlay never.
-    PointerDecision LeftButtonDoubleClick(int index);
+    // not a press, so a press handler does not run for it. A button takes it as its next
+    // click and an edit box selects a word; a label and the transparent label never see it.
+    PointerDecision DoubleClick(int index);
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
 
@@ -154,6 +151,8 @@ private:
     void NotifyTextChanged(int index);
     bool AccessibleTextsRead(int reader, int index) const;
     void RunClickHandler(int index, const ControlState::Procedure& procedure);
+    // Runs the press handler, if any; false when the press is to go no further.
+    bool DeliverPress(int index, int32_t h, int32_t v, int32_t keys);
     void SyncEditText(ControlState& control);
     ControlState* EditableBox(int index);
     template <typename Call>

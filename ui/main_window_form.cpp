@@ -58,10 +58,10 @@ constexpr EventBinding kRemoveStoneBinding[] = {{event::Click, "RemoveStone"}};
 constexpr EventBinding kPickPointBinding[] = {{event::LeftDown, "PickPoint"}};
 
 // ---- Accessibility: the board is read as its stones, never as its lines; each coordinate
-// box is named by the label beside it; the overlay only takes presses for the board.
+// box is named by the label beside it; the transparent label only takes presses for the board.
 
 constexpr AccessibleSettings kBoardAccessible{.name = kBoardName, .describer = "DescribeStones"};
-constexpr AccessibleSettings kOverlayAccessible{.hidden = true};
+constexpr AccessibleSettings kTransLabelAccessible{.hidden = true};
 
 // ---- Class settings.
 
@@ -81,7 +81,7 @@ constexpr LabelSettings kCaptionLabel{.horizontal = HorizontalAlignment::Left,
 constexpr LabelSettings kCreditsLabel{.horizontal = HorizontalAlignment::Left,
                                       .vertical = VerticalAlignment::Top,
                                       .wordWrap = true};
-constexpr LabelSettings kOverlayLabel{.horizontal = HorizontalAlignment::Left,
+constexpr LabelSettings kTransLabelSettings{.horizontal = HorizontalAlignment::Left,
                                       .vertical = VerticalAlignment::Centre,
                                       .wordWrap = false};
 
@@ -144,8 +144,8 @@ constexpr FormDescription kMainWindowForm{
         Label("标签5", 标签5, 分组框1, {16, 72, 48, 24}, kYCaption, &kSmallFont, kBlack,
               kCaptionLabel),
         {.name = "透明标签1", .controlClass = ControlClass::TransLabel, .identity = 透明标签1,
-         .rect = {10, 7, 306, 306}, .label = kOverlayLabel, .bindings = kPickPointBinding,
-         .accessible = kOverlayAccessible},
+         .rect = {10, 7, 306, 306}, .label = kTransLabelSettings, .bindings = kPickPointBinding,
+         .accessible = kTransLabelAccessible},
     }},
 };
 

@@ -1,7 +1,7 @@
 // The window's keyboard rules, decided once from the window record. A backend translates its
 // native key into a WindowKey and its modifier state into bits, and applies the decision; the
 // mouse rules (which control a press reaches, what a double-click delivers) are the control
-// model's LeftButtonDown and LeftButtonDoubleClick.
+// model's Press and DoubleClick.
 #pragma once
 
 #include <cstdint>

@@ -47,7 +47,7 @@ enum Control : int {
 };
 constexpr int kWindowParent = -1;
 
-enum class Kind { Label, GroupBox, EditBox, Button, Overlay };
+enum class Kind { Label, GroupBox, EditBox, Button, TransLabel };
 
 struct ExpectedControl {
     const char* name;
@@ -71,7 +71,7 @@ constexpr std::array<ExpectedControl, kControlCount> kControls{{
     {"按钮5", 0x1601001A, Kind::Button, kTargetGroup, 112, 88, 80, 32, false},
     {"标签4", 0x1601001C, Kind::Label, kWindowParent, 336, 168, 192, 48, true},
     {"标签5", 0x1601180B, Kind::Label, kTargetGroup, 16, 72, 48, 24, true},
-    {"透明标签1", 0x1601183E, Kind::Overlay, kWindowParent, 10, 7, 306, 306, true},
+    {"透明标签1", 0x1601183E, Kind::TransLabel, kWindowParent, 10, 7, 306, 306, true},
 }};
 
 constexpr const wchar_t* kTitle = L"Qorvel V1.10 - Velmar技术组";
@@ -227,7 +227,7 @@ std::wstring WideKind(Kind kind) {
         case Kind::GroupBox:
         case Kind::Button: return L"Button";
         case Kind::EditBox: return L"Edit";
-        case Kind::Overlay: return L"QorvelTransLabel";
+        case Kind::TransLabel: return L"QorvelTransLabel";
     }
     return L"";
 }
@@ -660,7 +660,7 @@ long RoleOf(Kind kind) {
         case Kind::GroupBox: return ROLE_SYSTEM_GROUPING;
         case Kind::EditBox: return ROLE_SYSTEM_TEXT;
         case Kind::Button: return ROLE_SYSTEM_PUSHBUTTON;
-        case Kind::Overlay: return ROLE_SYSTEM_CLIENT;
+        case Kind::TransLabel: return ROLE_SYSTEM_CLIENT;
     }
     return 0;
 }
@@ -677,7 +677,7 @@ void CheckAccessible(Session& s, const std::wstring& boardWords, const std::stri
         if (i == kBoard) name = L"棋盘";
         if (i == kBoxX) name = s.Text(kLabelX);
         if (i == kBoxY) name = s.Text(kLabelY);
-        if (kind == Kind::Overlay) {
+        if (kind == Kind::TransLabel) {
             s.report_.Expect((view.state & STATE_SYSTEM_INVISIBLE) != 0, Name(i) + " is presented to nobody " + when,
                              "state " + Hex(view.state));
             continue;

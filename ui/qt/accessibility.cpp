@@ -5,7 +5,7 @@
 #include <QList>
 #include <QVariant>
 
-#include "ui/codepage.h"
+#include "ui/qt/qt_text.h"
 
 namespace qorvel::ui::qt {
 namespace {
@@ -27,11 +27,6 @@ QAccessible::Role QtRole(AccessibleRole role) {
 
 // Our widgets carry no meta-object of their own; Qt's own widgets present themselves.
 bool OwnWidget(const QWidget& widget) { return widget.metaObject() == &QWidget::staticMetaObject; }
-
-QString FromGbk(std::string_view gbk) {
-    const std::u16string text = GbkToUtf16(gbk);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool Presented(const QWidget* widget) {
     return !widget->isWindow() && !widget->property(kHiddenProperty).toBool();

@@ -13,16 +13,13 @@
 #include <optional>
 #include <utility>
 
-#include "ui/codepage.h"
+#include "ui/qt/qt_text.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
 
 namespace qorvel::ui::qt {
 namespace {
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Metrics made on first use: a caption of board glyphs only is laid out without its font,
 // which then never has to be loaded.
@@ -31,7 +28,7 @@ public:
     explicit FontMeasure(const QFont& font) : font_(font) {}
     int LineHeight() const override { return Metrics().ascent() + Metrics().descent(); }
     int Width(std::u16string_view text) const override {
-        return Metrics().horizontalAdvance(ToQString(text));
+        return Metrics().horizontalAdvance(FromUtf16(text));
     }
     int Ascent() const { return Metrics().ascent(); }
 
@@ -116,7 +113,7 @@ QFont ControlFont(const FontRecord* record) {
         return font;
     }
     if (!used.Face().empty()) {
-        font.setFamilies(QStringList{ToQString(GbkToUtf16(used.Face()))} + font.families());
+        font.setFamilies(QStringList{FromGbk(used.Face())} + font.families());
     }
     if (used.height < 0) {
         font.setPixelSize(-used.height);  // character height: Qt's pixel size is the em height
@@ -168,7 +165,7 @@ void PaintLabel(QPainter& painter, const ControlState& control, QSize clientSize
             if (mask != nullptr) {
                 painter.drawImage(QPoint(run.x, run.y), GlyphImage(*mask, ink.rgb()));
             } else {
-                painter.drawText(QPoint(run.x, run.y + measure.Ascent()), ToQString(run.text));
+                painter.drawText(QPoint(run.x, run.y + measure.Ascent()), FromUtf16(run.text));
             }
         }
     }

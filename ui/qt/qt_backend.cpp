@@ -20,21 +20,16 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "ui/codepage.h"
 #include "ui/platform_backend.h"
 #include "ui/qt/accessibility.h"
 #include "ui/qt/label_painter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 #include "ui/window_rules.h"
 
 namespace qorvel::ui {
 namespace qt {
 namespace {
-
-QString ToQString(std::string_view gbk) {
-    const std::u16string text = GbkToUtf16(gbk);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString NameOf(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -191,7 +186,7 @@ bool QtBackend::Build(ControlModel& model) {
     const WindowRecord& record = model.Form().window;
     window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(record));
     window_->setObjectName(QStringLiteral("MainWindow"));
-    window_->setWindowTitle(ToQString(record.title));
+    window_->setWindowTitle(FromGbk(record.title));
     // Qt leaves the frame to the window manager: the client area is what a fixed frame leaves.
     const ClientSize client = ClientSizeInFixedFrame(record);
     window_->setFixedSize(client.width, client.height);
@@ -242,12 +237,12 @@ QWidget* QtBackend::MakeControl(int index) {
         case ControlClass::EditBox: {
             auto* edit = new CoordinateEdit(record.edit, window_.get());
             SetColours(*edit, QPalette::Text, QPalette::Base, record);
-            edit->WriteText(ToQString(control.text));
+            edit->WriteText(FromGbk(control.text));
             widget = edit;
             break;
         }
         case ControlClass::Button: {
-            auto* button = new PushButton(ToQString(control.text), window_.get());
+            auto* button = new PushButton(FromGbk(control.text), window_.get());
             button->setAutoDefault(false);
             button->setDefault(false);
             // Mouse release over the button or Space released on it, as the style decides.
@@ -256,14 +251,14 @@ QWidget* QtBackend::MakeControl(int index) {
             break;
         }
         case ControlClass::GroupBox: {
-            auto* group = new GroupBoxWidget(ToQString(control.text), window_.get());
+            auto* group = new GroupBoxWidget(FromGbk(control.text), window_.get());
             SetColours(*group, QPalette::WindowText, QPalette::Window, record);
             group->setAutoFillBackground(true);
             widget = group;
             break;
         }
         case ControlClass::Label: widget = new LabelWidget(*model_, index, window_.get()); break;
-        case ControlClass::TransLabel: widget = new OverlayWidget(window_.get()); break;
+        case ControlClass::TransLabel: widget = new TransLabelWidget(window_.get()); break;
     }
     widget->setObjectName(NameOf(record.name));
     widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
@@ -290,14 +285,14 @@ void QtBackend::Update(int index, Change change) {
         case Change::Text:
             switch (control.record->controlClass) {
                 case ControlClass::EditBox: {
-                    static_cast<CoordinateEdit*>(widget)->WriteText(ToQString(control.text));
+                    static_cast<CoordinateEdit*>(widget)->WriteText(FromGbk(control.text));
                     break;
                 }
                 case ControlClass::Button:
-                    static_cast<QPushButton*>(widget)->setText(ToQString(control.text));
+                    static_cast<QPushButton*>(widget)->setText(FromGbk(control.text));
                     break;
                 case ControlClass::GroupBox:
-                    static_cast<QGroupBox*>(widget)->setTitle(ToQString(control.text));
+                    static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
                     break;
                 case ControlClass::Label:
                 case ControlClass::TransLabel: widget->update(); break;
@@ -316,15 +311,13 @@ void QtBackend::Update(int index, Change change) {
 Text QtBackend::ReadEditText(int index) {
     const auto* edit = qobject_cast<const QLineEdit*>(ControlWidget(index));
     if (edit == nullptr || edit->text().isEmpty()) return std::nullopt;
-    const QString shown = edit->text();
-    return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
-                                          static_cast<std::size_t>(shown.size())));
+    return Gbk(edit->text());
 }
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
                                            std::string_view caption) {
     // No owner: application-modal, so every window of the program waits for it.
-    QMessageBox box(IconOf(style), ToQString(caption), ToQString(message), ButtonsOf(style));
+    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style));
     box.setWindowModality(Qt::ApplicationModal);
     // The style makes each new box's buttons their icons afresh, and Qt's pixmap cache keeps
     // each new icon's pixmap under a key of its own until the cache is full: about 1.2 kB for
@@ -379,7 +372,7 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
             if (index < 0 || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
                 return false;
             }
-            return model_->LeftButtonDoubleClick(index) == PointerDecision::Consume;
+            return model_->DoubleClick(index) == PointerDecision::Consume;
         }
         default: return false;
     }
@@ -405,7 +398,7 @@ bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
     // pixel that holds the pointer's device pixel is the one it is over, not the nearest.
     const QWidget* widget = ControlWidget(index);
     const QPointF at = event->scenePosition() - QPointF(widget->mapTo(window_.get(), QPoint(0, 0)));
-    return model_->LeftButtonDown(index, qFloor(at.x()), qFloor(at.y()), KeysOf(event->modifiers())) ==
+    return model_->Press(index, qFloor(at.x()), qFloor(at.y()), KeysOf(event->modifiers())) ==
            PointerDecision::Consume;
 }
 

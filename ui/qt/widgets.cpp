@@ -14,18 +14,9 @@
 #include "ui/codepage.h"
 #include "ui/edit_rules.h"
 #include "ui/qt/label_painter.h"
+#include "ui/qt/qt_text.h"
 
 namespace qorvel::ui::qt {
-
-namespace {
-
-std::u16string_view Utf16Of(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-}  // namespace
-
-std::string Gbk(const QString& text) { return Utf16ToGbk(Utf16Of(text)); }
 
 std::size_t GbkLength(const QString& text) { return Gbk(text).size(); }
 
@@ -45,15 +36,15 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
 void LabelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-// ---- OverlayWidget
+// ---- TransLabelWidget
 
-OverlayWidget::OverlayWidget(QWidget* parent) : QWidget(parent) {
+TransLabelWidget::TransLabelWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
 }
 
-void OverlayWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void OverlayWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TransLabelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void TransLabelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 // ---- PushButton
 

@@ -1,5 +1,5 @@
 // The widgets of the Qt backend that Qt has no ready-made class for: a label that paints by
-// the form's label rules, the invisible pointer overlay, and the coordinate box that applies
+// the form's label rules, the invisible transparent label over the board, and the coordinate box that applies
 // the edit-box rules to what the user types and pastes.
 #pragma once
 
@@ -35,9 +35,9 @@ private:
 
 // Draws nothing and hides nothing: the board label shows through, and presses anywhere in
 // its rectangle land here rather than on the board.
-class OverlayWidget final : public QWidget {
+class TransLabelWidget final : public QWidget {
 public:
-    explicit OverlayWidget(QWidget* parent);
+    explicit TransLabelWidget(QWidget* parent);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -106,8 +106,7 @@ private:
     InsertionRules* rules_ = nullptr;
 };
 
-// A text as GBK, and its length, as the converter encodes it.
-std::string Gbk(const QString& text);
+// The length of a text in GBK bytes, as the converter encodes it.
 std::size_t GbkLength(const QString& text);
 
 }  // namespace qorvel::ui::qt

@@ -33,7 +33,7 @@ NativeClass NativeClassOf(const ControlRecord& record) {
             return {kLabelClass, 0, 0};
         case ControlClass::TransLabel:
             // Painted after the label beneath it, so the board shows through.
-            return {kOverlayClass, 0, WS_EX_TRANSPARENT};
+            return {kTransLabelClass, 0, WS_EX_TRANSPARENT};
     }
     return {kLabelClass, 0, 0};
 }

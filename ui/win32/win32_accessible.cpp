@@ -212,7 +212,7 @@ bool SystemAnnouncesNameChange(HWND control, const AccessiblePresentation& prese
     if (presentation.name != NameSource::OwnCaption) return false;
     wchar_t name[64] = {};
     GetClassNameW(control, name, static_cast<int>(std::size(name)));
-    return std::wcscmp(name, kLabelClass) != 0 && std::wcscmp(name, kOverlayClass) != 0;
+    return std::wcscmp(name, kLabelClass) != 0 && std::wcscmp(name, kTransLabelClass) != 0;
 }
 
 bool PresentAccessibly(HWND window, const std::shared_ptr<AccessibleFacts>& facts) {

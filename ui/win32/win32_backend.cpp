@@ -346,12 +346,12 @@ bool Win32Backend::PreviewMouse(const MSG& message) {
     const int index = IndexOf(message.hwnd);
     if (index < 0) return false;
     if (message.message == WM_LBUTTONDBLCLK) {
-        return model_->LeftButtonDoubleClick(index) == PointerDecision::Consume;
+        return model_->DoubleClick(index) == PointerDecision::Consume;
     }
     const auto packed = static_cast<uint32_t>(message.lParam);
     const auto h = static_cast<int32_t>(packed & 0xFFFF);
     const auto v = static_cast<int32_t>((packed >> 16) & 0xFFFF);
-    return model_->LeftButtonDown(index, h, v, ModifierKeys(message.wParam)) == PointerDecision::Consume;
+    return model_->Press(index, h, v, ModifierKeys(message.wParam)) == PointerDecision::Consume;
 }
 
 int Win32Backend::RunMessageLoop() {

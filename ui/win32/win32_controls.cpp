@@ -203,17 +203,17 @@ LRESULT CALLBACK LabelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM 
 // ---- The transparent label: draws nothing, hides nothing; its input is taken by the
 // message loop before it is dispatched here.
 
-LRESULT CALLBACK OverlayProcedure(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TransLabelProcedure(HWND transLabel, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint{};
-            BeginPaint(overlay, &paint);
-            EndPaint(overlay, &paint);
+            BeginPaint(transLabel, &paint);
+            EndPaint(transLabel, &paint);
             return 0;
         }
         case WM_PRINTCLIENT: return 0;
-        default: return DefWindowProcW(overlay, message, wParam, lParam);
+        default: return DefWindowProcW(transLabel, message, wParam, lParam);
     }
 }
 
@@ -326,14 +326,14 @@ bool RegisterControlClasses(HINSTANCE instance) {
     label.hInstance = instance;
     label.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     label.lpszClassName = kLabelClass;
-    WNDCLASSEXW overlay{};
-    overlay.cbSize = sizeof(overlay);
-    overlay.style = CS_DBLCLKS;
-    overlay.lpfnWndProc = OverlayProcedure;
-    overlay.hInstance = instance;
-    overlay.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    overlay.lpszClassName = kOverlayClass;
-    return RegisterClassExW(&label) != 0 && RegisterClassExW(&overlay) != 0;
+    WNDCLASSEXW transLabel{};
+    transLabel.cbSize = sizeof(transLabel);
+    transLabel.style = CS_DBLCLKS;
+    transLabel.lpfnWndProc = TransLabelProcedure;
+    transLabel.hInstance = instance;
+    transLabel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    transLabel.lpszClassName = kTransLabelClass;
+    return RegisterClassExW(&label) != 0 && RegisterClassExW(&transLabel) != 0;
 }
 
 void AttachLabelRecord(HWND label, const ControlRecord* record) {

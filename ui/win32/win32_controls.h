@@ -18,7 +18,7 @@ namespace qorvel::ui::win32 {
 
 inline constexpr const wchar_t* kMainWindowClass = L"QorvelMainWindow";
 inline constexpr const wchar_t* kLabelClass = L"QorvelLabel";
-inline constexpr const wchar_t* kOverlayClass = L"QorvelTransLabel";
+inline constexpr const wchar_t* kTransLabelClass = L"QorvelTransLabel";
 
 // A GDI object and who deletes it: one the program made goes with its owner; a stock object
 // or a system brush is only borrowed and never deleted.
@@ -66,7 +66,7 @@ COLORREF SystemColour(Colour colour);
 // A brush of a form colour: the system's own for the face colour, else one made for it.
 Brush MakeColourBrush(Colour colour);
 
-// Registers the label and overlay classes; false when the system refuses.
+// Registers the label and transparent-label classes; false when the system refuses.
 bool RegisterControlClasses(HINSTANCE instance);
 
 // A label paints by the record it was created from; the record outlives the window.

@@ -3,6 +3,7 @@
 ;   VERSION       the project version (1.2.3)     VERSION_QUAD  the same with a fourth part
 ;   PROGRAM_DIR   the folder with qorvel.exe, LICENSE.txt and README.txt
 ;   ICON          the program's icon              OUTFILE       the installer to write
+;   SIGN          (optional) a command that signs a program file in place, given its path
 ;
 ; Installs for the current user by default, without administrator rights; /ALLUSERS (or the
 ; choice on the first page) installs for all users, which needs them. /S installs and
@@ -17,6 +18,13 @@ SetDateSave off
 AllowSkipFiles off
 ManifestDPIAware true
 RequestExecutionLevel user
+
+!ifdef SIGN
+  ; The uninstaller is signed before it is packed into the installer, and the installer
+  ; once written; a failed signature fails the build.
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh

@@ -7,6 +7,7 @@
 #include "board/board_text.h"
 #include "board/handlers.h"
 #include "board/text.h"
+#include "ui/codepage.h"
 #include "ui/runtime.h"
 
 namespace qorvel::fuzz {
@@ -222,12 +223,15 @@ void CheckedSession::Paste(int index, std::string_view gbk) { Edit(index, gbk, /
 
 // Typing keeps digits and "-" within two bytes; pasting takes whole characters within two
 // bytes of the text's first line, up to a NUL. Disabled boxes and other controls take nothing.
-void CheckedSession::Edit(int index, std::string_view input, bool paste) {
+void CheckedSession::Edit(int index, std::string_view bytes, bool paste) {
+    // The text as a window system holds it, and its GBK form, which the checks read.
+    const std::u16string wide = ui::GbkToUtf16(bytes);
+    const std::string input = ui::Utf16ToGbk(wide);
     const ControlId control = ui::MainWindowForm().controls[static_cast<std::size_t>(index)].identity;
     const bool isBox = control == 编辑框1 || control == 编辑框2;
     const bool enabled = isBox && ui::Model().IsEffectivelyEnabled(index);
     const std::size_t accepted =
-        paste ? ui::Model().PasteText(index, input) : ui::Model().TypeText(index, input);
+        ui::Model().InsertText(index, wide, paste ? ui::InsertionKind::Pasted : ui::InsertionKind::Typed);
     Require(enabled || accepted == 0, "only an enabled edit box takes input");
     Touched touched;
     if (!isBox) {
@@ -244,7 +248,7 @@ void CheckedSession::Edit(int index, std::string_view input, bool paste) {
     const std::string_view added = std::string_view(text).substr(before.size());
     if (paste) {
         // What the pasted text is: everything up to its first NUL or line break.
-        const std::string_view pasted = input.substr(0, input.find_first_of(std::string_view("\0\r\n", 3)));
+        const std::string_view pasted = std::string_view(input).substr(0, input.find_first_of(std::string_view("\0\r\n", 3)));
         Require(pasted.starts_with(added), "pasting takes the start of the pasted text");
         std::size_t whole = 0;
         while (whole < added.size()) whole += CharacterLength(pasted, whole);

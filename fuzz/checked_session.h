@@ -71,7 +71,7 @@ private:
         std::optional<std::string_view> message;
     };
 
-    void Edit(int index, std::string_view input, bool paste);
+    void Edit(int index, std::string_view bytes, bool paste);
     Touched ExpectClick(ControlId button);
     void Verify(const Touched& touched);
 

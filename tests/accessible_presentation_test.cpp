@@ -80,7 +80,7 @@ TEST_F(AccessiblePresentationOfTheForm, ATextIsReadOnlyExactlyWhenTypingIntoItCh
             continue;
         }
         const std::string before = Model().Control(i).text;
-        const bool typed = ui::Model().TypeText(i, "1") > 0;
+        const bool typed = ui::Model().InsertText(i, u"1", ui::InsertionKind::Typed) > 0;
         EXPECT_EQ(p.readOnly, !typed);
         EXPECT_EQ(Model().Control(i).text != before, typed);
     }

@@ -249,52 +249,44 @@ TEST(ControlModelBinding, MissingHandlerIsReported) {
     EXPECT_EQ(ui::ControlModel(ui::MainWindowForm(), withoutDescriber, &ui::FatalFailure).UnboundHandler(), "DescribeStones");
 }
 
-TEST_F(ControlModel, TypingTakesDigitsAndMinusWithinTwoBytes) {
-    const struct {
-        const char* name;
-        std::string typed;
-        std::string shown;
-    } cases[] = {
-        {"digits", "19", "19"},
-        {"minus", "-5", "-5"},
-        {"letterAndPlusRefused", "a+7", "7"},
-        {"thirdCharacterRefused", "123", "12"},
-        {"fullWidthDigitRefused", Gbk("１") + "2", "2"},
-        {"controlKeysEditNothing", "\b\t1", "1"},
-    };
-    Click(按钮1);
-    for (const auto& c : cases) {
-        Write(编辑框1, property::EditText, "");
-        ui::Model().TypeText(Index(编辑框1), c.typed);
-        EXPECT_EQ(Read(编辑框1, property::EditText), c.shown) << c.name;
-    }
-}
-
-TEST_F(ControlModel, PastingIsCutToWholeCharactersWithinTwoBytes) {
+// What a user types, commits or pastes into 编辑框1, by the one insertion rule the backends run.
+TEST_F(ControlModel, InsertionKeepsTheBoxRules) {
+    using ui::InsertionKind;
     const struct {
         const char* name;
         std::string before;
-        std::string pasted;
+        InsertionKind how;
+        std::u16string inserted;
         std::string shown;
     } cases[] = {
-        {"fullWidthFills", "", Gbk("１２"), Gbk("１")},
-        {"notFiltered", "", "ab", "ab"},
-        {"doubleByteDoesNotSplit", "1", Gbk("１"), "1"},
-        {"loneLeadByte", "", "\xB0", "\xB0"},
-        {"stopsAtNul", "", std::string("1\0" "2", 3), "1"},
-        {"stopsAtLineBreak", "", "1\r\n2", "1"},
+        {"typedDigits", "", InsertionKind::Typed, u"19", "19"},
+        {"typedMinus", "", InsertionKind::Typed, u"-5", "-5"},
+        {"typedLetterAndPlusRefused", "", InsertionKind::Typed, u"a+7", "7"},
+        {"typedThirdCharacterRefused", "", InsertionKind::Typed, u"123", "12"},
+        {"typedFullWidthDigitRefused", "", InsertionKind::Typed, u"１2", "2"},
+        {"typedControlKeysEditNothing", "", InsertionKind::Typed, u"\b\t1", "1"},
+        // A commit is taken as one keystroke per character, as a Windows box gets it.
+        {"committedLetterBetweenDigits", "", InsertionKind::Committed, u"4x2", "42"},
+        {"committedCutToTheLimit", "", InsertionKind::Committed, u"123", "12"},
+        {"pastedFullWidthFills", "", InsertionKind::Pasted, u"１２", Gbk("１")},
+        {"pastedNotFiltered", "", InsertionKind::Pasted, u"ab", "ab"},
+        {"pastedDoubleByteDoesNotSplit", "1", InsertionKind::Pasted, u"１", "1"},
+        {"pastedStopsAtNul", "", InsertionKind::Pasted, std::u16string(u"1\0" "2", 3), "1"},
+        {"pastedStopsAtLineBreak", "", InsertionKind::Pasted, u"1\r\n2", "1"},
+        {"pastedCharacterGbkLacksIsOneQuestionMark", "", InsertionKind::Pasted, u"5\U0001F600", "5?"},
     };
     Click(按钮1);
     for (const auto& c : cases) {
         Write(编辑框1, property::EditText, c.before);
-        ui::Model().PasteText(Index(编辑框1), c.pasted);
+        const std::size_t gained = ui::Model().InsertText(Index(编辑框1), c.inserted, c.how);
         EXPECT_EQ(Read(编辑框1, property::EditText), c.shown) << c.name;
+        EXPECT_EQ(gained, c.shown.size() - c.before.size()) << c.name;
     }
 }
 
 TEST_F(ControlModel, DisabledBoxesTakeNoTyping) {
-    EXPECT_EQ(ui::Model().TypeText(Index(编辑框1), "1"), 0u);
-    EXPECT_EQ(ui::Model().PasteText(Index(编辑框2), "1"), 0u);
+    EXPECT_EQ(ui::Model().InsertText(Index(编辑框1), u"1", ui::InsertionKind::Typed), 0u);
+    EXPECT_EQ(ui::Model().InsertText(Index(编辑框2), u"1", ui::InsertionKind::Pasted), 0u);
     EXPECT_EQ(Read(编辑框1, property::EditText), "");
 }
 

@@ -104,9 +104,46 @@ TEST(EditRules, Utf16PrefixKeepsTheUsersOwnCharacters) {
         {"none", u"12", 0, u""},
         {"allOfIt", u"12", 9, u"12"},
         {"doubleByteNotSplit", u"1中", 2, u"1"},
+        {"pairAtTheEndIsWhole", u"5\U0001F600", 2, u"5\U0001F600"},
+        {"loneLowSurrogateIsACharacterOfItsOwn", u"5\xDC00", 1, u"5"},
+        {"loneHighSurrogateAtTheEnd", u"5\xD83D", 2, u"5\xD83D"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ui::Utf16Prefix(c.text, c.gbkBytes), c.prefix) << c.name;
+    }
+}
+
+// The one insertion rule, on the coordinate box's settings: keystrokes and commits character by
+// character, a paste as its first part cut to the limit.
+TEST(EditRules, AcceptInsertionByHowTheTextArrives) {
+    using ui::InsertionKind;
+    const struct {
+        const char* name;
+        std::size_t kept;
+        InsertionKind how;
+        std::u16string inserted;
+        std::u16string utf16;
+        std::string gbk;
+    } cases[] = {
+        {"typedLetterBetweenDigits", 0, InsertionKind::Typed, u"4x2", u"42", "42"},
+        {"committedLetterBetweenDigits", 0, InsertionKind::Committed, u"4x2", u"42", "42"},
+        {"committedIntoAHalfFullBox", 1, InsertionKind::Committed, u"4x2", u"4", "4"},
+        {"committedDoubleByteRefusedDigitAfterItTaken", 1, InsertionKind::Committed, u"中5", u"5", "5"},
+        {"typedControlKeyIsNoText", 0, InsertionKind::Typed, u"\b", u"", ""},
+        {"typedCharacterGbkLacksRefused", 0, InsertionKind::Typed, u"\U0001F600", u"", ""},
+        {"pastedNotFiltered", 0, InsertionKind::Pasted, u"4x2", u"4x", "4x"},
+        {"pastedFirstLineOnly", 0, InsertionKind::Pasted, u"1\r\n2", u"1", "1"},
+        {"pastedNoRoomLeft", 2, InsertionKind::Pasted, u"1", u"", ""},
+        // The cut lands on the last unit of the text, where a pair is still one character.
+        {"pastedPairAfterADigitStaysWhole", 0, InsertionKind::Pasted, u"5\U0001F600", u"5\U0001F600", "5?"},
+        // A lone low surrogate pairs with nothing before it: the digit goes in, the "?" would not fit.
+        {"pastedDigitBeforeALoneLowSurrogate", 1, InsertionKind::Pasted, u"5\xDC00", u"5", "5"},
+        {"pastedLoneLowSurrogateFirst", 0, InsertionKind::Pasted, u"\xDC00" u"5", u"\xDC00" u"5", "?5"},
+    };
+    for (const auto& c : cases) {
+        const ui::AcceptedText accepted = ui::AcceptInsertion(CoordinateBox(), c.kept, c.inserted, c.how);
+        EXPECT_EQ(accepted.utf16, c.utf16) << c.name;
+        EXPECT_EQ(accepted.gbk, c.gbk) << c.name;
     }
 }
 

@@ -192,6 +192,9 @@ TEST_P(Removal, GivesBackTheEmptyBoardGlyph) {
     Remove(c.x, c.y);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Board(), board::EmptyBoard());
+    // A removal empties the coordinate boxes as a placement does.
+    EXPECT_EQ(Read(编辑框1, property::EditText), "");
+    EXPECT_EQ(Read(编辑框2, property::EditText), "");
     const int32_t x = board::TextToInt(c.x);
     const int32_t y = board::TextToInt(c.y);
     EXPECT_EQ(Board().substr(static_cast<std::size_t>(board::PointPosition(x, y) - 1), 2), c.glyph);

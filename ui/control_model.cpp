@@ -329,32 +329,13 @@ ControlState* ControlModel::EditableBox(int index) {
     return &control;
 }
 
-std::size_t ControlModel::TypeText(int index, std::string_view gbk) {
+std::size_t ControlModel::InsertText(int index, std::u16string_view text, InsertionKind how) {
     ControlState* control = EditableBox(index);
     if (control == nullptr) return 0;
-    const EditSettings& edit = control->record->edit;
-    std::size_t accepted = 0;
-    for (std::size_t at = 0; at < gbk.size();) {
-        const std::string_view character = gbk.substr(at, GbkCharacterLength(gbk, at));
-        at += character.size();
-        if (IsControlCharacter(character) || !MayType(edit, character)) continue;
-        if (BytesThatFit(edit, control->text.size(), character) < character.size()) continue;
-        control->text += character;
-        accepted += character.size();
-    }
-    if (accepted > 0) NotifyTextChanged(index);
-    return accepted;
-}
-
-std::size_t ControlModel::PasteText(int index, std::string_view gbk) {
-    ControlState* control = EditableBox(index);
-    if (control == nullptr) return 0;
-    const EditSettings& edit = control->record->edit;
-    const std::string_view pasted = PastedPart(edit, gbk);
-    const std::size_t accepted = BytesThatFit(edit, control->text.size(), pasted);
-    control->text += pasted.substr(0, accepted);
-    if (accepted > 0) NotifyTextChanged(index);
-    return accepted;
+    const AcceptedText accepted = AcceptInsertion(control->record->edit, control->text.size(), text, how);
+    control->text += accepted.gbk;
+    if (!accepted.gbk.empty()) NotifyTextChanged(index);
+    return accepted.gbk.size();
 }
 
 int ControlModel::NextTabStop(int from, bool forward) const {

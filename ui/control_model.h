@@ -16,6 +16,7 @@
 #include "services/services.h"
 #include "ui/accessible_presentation.h"
 #include "ui/backend.h"
+#include "ui/edit_rules.h"
 #include "ui/form.h"
 
 namespace qorvel::ui {
@@ -104,13 +105,10 @@ public:
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
 
-    // Types GBK text at the end, character by character as keystrokes, by the edit-box rules
-    // (ui/edit_rules.h): control keys edit nothing here, refused characters and those that
-    // would pass the byte limit are dropped. Returns the number of bytes accepted.
-    std::size_t TypeText(int index, std::string_view gbk);
-    // Pastes GBK text at the end by the same rules: not filtered, but ended at its first line
-    // break and cut to whole characters within the limit.
-    std::size_t PasteText(int index, std::string_view gbk);
+    // Inserts a text, as the window system holds it, at the end of an enabled edit box, typed,
+    // committed or pasted, by the insertion rule (AcceptInsertion in ui/edit_rules.h). Returns
+    // the number of GBK bytes the box's text gained.
+    std::size_t InsertText(int index, std::u16string_view text, InsertionKind how);
 
     // ---- Keyboard focus, as Tab and Shift+Tab move it: the next visible, enabled tab stop
     // after `from` (creation order, wrapping), or before it when backward. `from` may be -1.

@@ -4,6 +4,43 @@
 
 namespace qorvel::ui {
 
+namespace {
+
+AcceptedText AcceptKeystrokes(const EditSettings& edit, std::size_t keptBytes, std::u16string_view text) {
+    AcceptedText accepted;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::u16string_view character = text.substr(at, Utf16CharacterLength(text, at));
+        at += character.size();
+        const std::string gbk = Utf16ToGbk(character);
+        if (IsControlCharacter(gbk) || !MayType(edit, gbk)) continue;
+        if (BytesThatFit(edit, keptBytes + accepted.gbk.size(), gbk) < gbk.size()) continue;
+        accepted.gbk += gbk;
+        accepted.utf16 += character;
+    }
+    return accepted;
+}
+
+AcceptedText AcceptPaste(const EditSettings& edit, std::size_t keptBytes, std::u16string_view text) {
+    const std::string gbk = Utf16ToGbk(text);
+    const std::size_t fits = BytesThatFit(edit, keptBytes, PastedPart(edit, gbk));
+    AcceptedText accepted;
+    accepted.utf16 = Utf16Prefix(text, fits);
+    accepted.gbk = Utf16ToGbk(accepted.utf16);
+    return accepted;
+}
+
+}  // namespace
+
+AcceptedText AcceptInsertion(const EditSettings& edit, std::size_t keptBytes, std::u16string_view inserted,
+                             InsertionKind how) {
+    return how == InsertionKind::Pasted ? AcceptPaste(edit, keptBytes, inserted)
+                                        : AcceptKeystrokes(edit, keptBytes, inserted);
+}
+
+std::size_t Utf16CharacterLength(std::u16string_view text, std::size_t at) {
+    return IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+
 bool MayType(const EditSettings& edit, std::string_view character) {
     if (!edit.digitsOnly) return true;
     return character.size() == 1 &&
@@ -33,8 +70,7 @@ std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t gbkBytes) 
     std::size_t units = 0;
     std::size_t bytes = 0;
     while (units < text.size()) {
-        const std::size_t length =
-            IsHighSurrogate(text[units]) && units + 1 < text.size() && IsLowSurrogate(text[units + 1]) ? 2 : 1;
+        const std::size_t length = Utf16CharacterLength(text, units);
         bytes += Utf16ToGbk(text.substr(units, length)).size();
         if (bytes > gbkBytes) break;
         units += length;

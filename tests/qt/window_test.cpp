@@ -551,6 +551,9 @@ private slots:
         QTest::newRow("full-width into a half-full box") << "1" << QString::fromUtf8("２") << "1";
         QTest::newRow("character GBK lacks counts as one byte") << "" << QString::fromUtf8("😀😀😀")
                                                                 << QString::fromUtf8("😀😀");
+        QTest::newRow("emoji after a digit stays whole") << "" << QString::fromUtf8("5😀") << QString::fromUtf8("5😀");
+        QTest::newRow("digit before a lone low surrogate")
+            << "1" << QString(u'5') + QChar(0xDC00) << QStringLiteral("15");
     }
     void pasting() {
         QFETCH(QString, before);
@@ -570,6 +573,8 @@ private slots:
         QTest::newRow("two digits") << "42" << "42";
         QTest::newRow("cut to the limit") << "123" << "12";
         QTest::newRow("letter refused") << "x" << "";
+        // As a Windows box gets a commit: one keystroke per character.
+        QTest::newRow("letter between digits left out") << "4x2" << "42";
     }
     void inputMethod() {
         QFETCH(QString, committed);

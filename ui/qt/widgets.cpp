@@ -105,14 +105,13 @@ QValidator::State InsertionRules::validate(QString& input, int& position) const 
     }
     const QString inserted = input.mid(head, input.size() - head - tail);
     if (inserted.isEmpty()) return Acceptable;  // a deletion, also from a longer handler-written text
-    const std::string gbk = Gbk(inserted);
     const std::size_t kept = GbkLength(input.left(head) + input.right(tail));
-    const std::size_t fits = BytesThatFit(settings_, kept, PastedPart(settings_, gbk));
-    if (fits == gbk.size()) return Acceptable;
-    const auto taken = static_cast<qsizetype>(Utf16Prefix(Utf16Of(inserted), fits).size());
-    if (taken == 0) return Invalid;
-    input = input.left(head) + inserted.left(taken) + input.right(tail);
-    position = static_cast<int>(head + taken);
+    const AcceptedText accepted = AcceptInsertion(settings_, kept, Utf16Of(inserted), how_);
+    const QString taken = QString::fromStdU16String(accepted.utf16);
+    if (taken == inserted) return Acceptable;
+    if (taken.isEmpty()) return Invalid;
+    input = input.left(head) + taken + input.right(tail);
+    position = static_cast<int>(head + taken.size());
     return Acceptable;
 }
 
@@ -137,34 +136,18 @@ void CoordinateEdit::WriteText(const QString& text) {
     setCursorPosition(0);
 }
 
-// Whether a typed text holds a character the box refuses; control keys are edits, not text.
-bool CoordinateEdit::Refused(const QString& typed) const {
-    const std::string gbk = Gbk(typed);
-    for (std::size_t at = 0; at < gbk.size();) {
-        const std::string_view character = std::string_view(gbk).substr(at, GbkCharacterLength(gbk, at));
-        at += character.size();
-        if (!IsControlCharacter(character) && !MayType(settings_, character)) return true;
-    }
-    return false;
-}
-
 void CoordinateEdit::keyPressEvent(QKeyEvent* event) {
+    // A key's text is typed, unless the key is a shortcut such as Ctrl+V.
     const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-    if (!shortcut && Refused(event->text())) {
-        event->accept();
-        return;
-    }
+    if (!shortcut && !event->text().isEmpty()) rules_->SetKind(InsertionKind::Typed);
     QLineEdit::keyPressEvent(event);
+    rules_->SetKind(InsertionKind::Pasted);
 }
 
 void CoordinateEdit::inputMethodEvent(QInputMethodEvent* event) {
-    // A committed text is typed text: the same filter applies, the limit follows in the validator.
-    if (!event->commitString().isEmpty() && Refused(event->commitString())) {
-        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&withoutCommit);
-        return;
-    }
+    rules_->SetKind(InsertionKind::Committed);
     QLineEdit::inputMethodEvent(event);
+    rules_->SetKind(InsertionKind::Pasted);
 }
 
 void CoordinateEdit::paintEvent(QPaintEvent* event) {

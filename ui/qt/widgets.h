@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/control_model.h"
+#include "ui/edit_rules.h"
 
 namespace qorvel::ui::qt {
 
@@ -65,9 +66,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Holds what the user inserts (typed, pasted or committed by an input method) to the edit-box
-// rules: a paste ends at its first line break, and the box never holds more GBK bytes than its
-// limit. Only user edits pass through a validator; texts a handler writes are not cut.
+// Holds what the user inserts (typed, pasted or committed by an input method) to the insertion
+// rule, which it is told the kind of by the box: what is not typed or committed is taken for a
+// paste (Ctrl+V, a drop, the middle button). Only user edits pass through a validator; texts a
+// handler writes are not cut.
 class InsertionRules final : public QValidator {
 public:
     InsertionRules(const EditSettings& settings, QObject* parent);
@@ -76,16 +78,17 @@ public:
     void SetAccepted(const QString& text) { accepted_ = text; }
     // While set, every text passes: a handler is writing it.
     void SetSuspended(bool suspended) { suspended_ = suspended; }
+    // How the edit being made inserts its text; back to Pasted once it is made.
+    void SetKind(InsertionKind how) { how_ = how; }
 
 private:
     const EditSettings& settings_;
     bool suspended_ = false;
+    InsertionKind how_ = InsertionKind::Pasted;
     QString accepted_;
 };
 
-// An edit box with the form's settings: typed characters the box refuses (a digits-only box
-// takes "0"-"9" and "-") are dropped, control keys and pastes pass, and every user edit keeps
-// to the insertion rules.
+// An edit box with the form's settings, whose every user edit keeps to the insertion rule.
 class CoordinateEdit final : public QLineEdit {
 public:
     CoordinateEdit(const EditSettings& settings, QWidget* parent);
@@ -100,8 +103,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool Refused(const QString& typed) const;
-
     const EditSettings& settings_;
     InsertionRules* rules_ = nullptr;
 };

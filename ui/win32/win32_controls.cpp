@@ -234,12 +234,12 @@ std::size_t KeptBytes(HWND edit) {
     return Gbk(text).size();
 }
 
-// Whether one typed character may go in: control keys always pass.
-bool AcceptsTyped(HWND edit, const EditSettings& settings, wchar_t c) {
-    const std::string character = Gbk(std::wstring_view(&c, 1));
-    if (IsControlCharacter(character)) return true;
-    return MayType(settings, character) &&
-           BytesThatFit(settings, KeptBytes(edit), character) == character.size();
+// Whether one typed or committed character may go in: control keys are edit commands the box
+// carries out itself, any other character is for the insertion rule.
+bool Accepts(HWND edit, const EditSettings& settings, wchar_t c, InsertionKind how) {
+    const std::u16string character(1, static_cast<char16_t>(c));
+    if (IsControlCharacter(Utf16ToGbk(character))) return true;
+    return !AcceptInsertion(settings, KeptBytes(edit), character, how).utf16.empty();
 }
 
 std::wstring ClipboardText(HWND owner) {
@@ -255,13 +255,10 @@ std::wstring ClipboardText(HWND owner) {
     return text;
 }
 
-// Pasting is not filtered, but takes the clipboard's first line and no more of it than the
-// byte limit leaves room for, in whole characters.
 void PasteWithinLimit(HWND edit, const EditSettings& settings) {
-    const std::wstring text = ClipboardText(edit);
-    const std::string gbk = Gbk(text);
-    const std::size_t fits = BytesThatFit(settings, KeptBytes(edit), PastedPart(settings, gbk));
-    const std::wstring inserted = WideOf(Utf16Prefix(Utf16(text), fits));
+    const AcceptedText accepted =
+        AcceptInsertion(settings, KeptBytes(edit), Utf16(ClipboardText(edit)), InsertionKind::Pasted);
+    const std::wstring inserted = WideOf(accepted.utf16);
     if (!inserted.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
 }
 
@@ -270,7 +267,11 @@ LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     const auto* record = reinterpret_cast<const ControlRecord*>(data);
     switch (message) {
         case WM_CHAR:
-            if (!AcceptsTyped(edit, record->edit, static_cast<wchar_t>(wParam))) return 0;
+            if (!Accepts(edit, record->edit, static_cast<wchar_t>(wParam), InsertionKind::Typed)) return 0;
+            break;
+        // An input method's commit, one character a message; the box would take it unfiltered.
+        case WM_IME_CHAR:
+            if (!Accepts(edit, record->edit, static_cast<wchar_t>(wParam), InsertionKind::Committed)) return 0;
             break;
         case WM_PASTE:
             PasteWithinLimit(edit, record->edit);

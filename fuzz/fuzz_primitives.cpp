@@ -300,7 +300,9 @@ void CheckBoard(FuzzedDataProvider& in) {
 
 // The edit-box rules on any settings, kept bytes and text: a paste's part is its start up to
 // a NUL or (single-line) a line break; what fits is whole characters within the limit and as
-// many as fit; the UTF-16 cut a backend inserts never takes more GBK bytes than fit.
+// many as fit; the UTF-16 cut a backend inserts never takes more GBK bytes than fit; and the
+// insertion rule built of them keeps to the limit, takes a start of a paste and only the box's
+// characters of keystrokes, and gives the same characters in both its forms.
 void CheckEditRules(FuzzedDataProvider& in) {
     qorvel::ui::EditSettings edit;
     edit.maxBytes = in.ConsumeIntegralInRange<int>(-1, 4);
@@ -345,6 +347,22 @@ void CheckEditRules(FuzzedDataProvider& in) {
     const std::u16string_view prefix = qorvel::ui::Utf16Prefix(wide, fits);
     Require(wide.starts_with(prefix), "the UTF-16 cut is a start of the text");
     Require(qorvel::ui::Utf16ToGbk(prefix).size() <= fits, "the UTF-16 cut takes no more bytes than fit");
+
+    using qorvel::ui::InsertionKind;
+    for (const InsertionKind how : {InsertionKind::Typed, InsertionKind::Committed, InsertionKind::Pasted}) {
+        const qorvel::ui::AcceptedText accepted = qorvel::ui::AcceptInsertion(edit, kept, wide, how);
+        Require(qorvel::ui::Utf16ToGbk(accepted.utf16) == accepted.gbk, "what is accepted is one text in two forms");
+        Require(edit.maxBytes <= 0 || accepted.gbk.empty() ||
+                    kept + accepted.gbk.size() <= static_cast<std::size_t>(edit.maxBytes),
+                "an insertion keeps within the limit");
+        if (how == InsertionKind::Pasted) {
+            Require(wide.starts_with(accepted.utf16), "a paste puts in a start of its text");
+        } else {
+            for (const char c : accepted.gbk) {
+                Require(!edit.digitsOnly || (c >= '0' && c <= '9') || c == '-', "keystrokes keep to the box's characters");
+            }
+        }
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

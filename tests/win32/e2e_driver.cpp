@@ -880,6 +880,12 @@ void TypingRules(Session& s) {
     PressKey(VK_BACK);
     PressKey(VK_BACK);
     WaitText(s, kBoxX, L"", "Backspace passes the filter");
+    // An input method's commit reaches the box as one WM_IME_CHAR per character.
+    for (const wchar_t c : std::wstring_view(L"4x2")) SendMessageW(s.At(kBoxX), WM_IME_CHAR, c, 1);
+    WaitText(s, kBoxX, L"42", "a commit of \"4x2\" gives \"42\"");
+    PressKey(VK_BACK);
+    PressKey(VK_BACK);
+    WaitText(s, kBoxX, L"", "the commit erased again");
 }
 
 // Pasting is not filtered but is held to two GBK bytes: a Chinese character takes both.
@@ -894,6 +900,7 @@ void PastingRules(Session& s) {
         {"one two-byte character fills the box", L"中文", L"中"},
         {"a letter and a two-byte character: only the letter fits", L"a中", L"a"},
         {"the first line only", L"1\r\n2", L"1"},
+        {"an emoji after a digit stays whole", L"5\U0001F600", L"5\U0001F600"},
     };
     for (const Case& c : cases) {
         if (!OpenClipboard(nullptr)) {
@@ -909,15 +916,13 @@ void PastingRules(Session& s) {
         CloseClipboard();
         Click(s, kBoxY);
         PressKey(VK_END);
-        PressKey(VK_BACK);
-        PressKey(VK_BACK);
+        for (int unit = 0; unit < 3; ++unit) PressKey(VK_BACK);  // an emoji may go unit by unit
         WaitText(s, kBoxY, L"", "box empty before pasting");
         PressKey('V', {VK_CONTROL});
         WaitText(s, kBoxY, c.expected, std::string("paste: ") + c.name);
     }
     PressKey(VK_END);
-    PressKey(VK_BACK);
-    PressKey(VK_BACK);
+    for (int unit = 0; unit < 3; ++unit) PressKey(VK_BACK);
     WaitText(s, kBoxY, L"", "box emptied after pasting");
 }
 

@@ -18,6 +18,7 @@
 #include "ui/control_model.h"
 #include "ui/platform_backend.h"
 #include "ui/win32/win32_accessible.h"
+#include "ui/win32/win32_announcer.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_rules.h"
 
@@ -56,6 +57,7 @@ public:
     bool Build(ControlModel& model) override;
     void Show() override;
     void Update(int index, Change change) override;
+    void Announce(std::string_view words) override;
     Text ReadEditText(int index) override;
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
@@ -102,6 +104,7 @@ private:
     std::array<win32::NativeControl, kControlCount> controls_;
     HWND window_ = nullptr;
     HWND lastFocus_ = nullptr;
+    std::unique_ptr<win32::Announcer> announcer_;
     bool comStarted_ = false;
 };
 
@@ -109,6 +112,7 @@ private:
 // controls' windows with it.
 Win32Backend::~Win32Backend() {
     if (window_ != nullptr) DestroyWindow(window_);
+    announcer_.reset();  // a COM object, given back while COM is still there
     if (comStarted_) CoUninitialize();
 }
 
@@ -127,6 +131,7 @@ bool Win32Backend::RegisterMainClass() {
 bool Win32Backend::Build(ControlModel& model) {
     model_ = &model;
     if (!CreateMainWindow()) return false;
+    announcer_ = std::make_unique<win32::Announcer>(window_);
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
         if (!CreateControl(i)) return false;
     }
@@ -242,6 +247,10 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
         facts->description = std::move(description);
         if (announce) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
+}
+
+void Win32Backend::Announce(std::string_view words) {
+    if (announcer_ != nullptr) announcer_->Announce(Wide(words));
 }
 
 Text Win32Backend::ReadEditText(int index) {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -142,7 +143,18 @@ protected:
     }
 };
 
+// Whether a program may activate its own window. On Wayland the compositor decides, and it
+// places the window too.
+bool ActivatesItself() { return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
 }  // namespace
+
+// Keys reach a control only through the keyboard of a seat, which a Wayland compositor may
+// lack (a headless one): Qt's Wayland input method then has no seat to talk to.
+#define REQUIRE_KEYBOARD()                                                                         \
+    do {                                                                                           \
+        if (!HasKeyboard()) QSKIP("the compositor has no input seat, so no keyboard to type with"); \
+    } while (false)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -150,6 +162,11 @@ class WindowTest : public QObject {
 private:
     std::unique_ptr<Backend> backend_;
     qt::QtBackend* qt_ = nullptr;
+    // Whether the compositor gave the first window the keyboard focus, where a program cannot
+    // activate its window itself.
+    std::optional<bool> keyboard_;
+
+    bool HasKeyboard() const { return ActivatesItself() || keyboard_.value_or(false); }
 
     QWidget* Window() const { return qt_->Window(); }
     QWindow* Handle() const { return Window()->windowHandle(); }
@@ -296,7 +313,16 @@ private:
         StartServices(backend_.get(), handlers);
         LoadWindow(MainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(Window()));
-        QVERIFY(QTest::qWaitForWindowActive(Window()));
+        if (ActivatesItself()) {
+            QVERIFY(QTest::qWaitForWindowActive(Window()));
+            return;
+        }
+        // A compositor with a keyboard gives it to a new window: the first one tells whether
+        // this one has any, and every later one must get it too.
+        const bool active = QTest::qWaitFor([this] { return Window()->isActiveWindow(); },
+                                            keyboard_.value_or(true) ? 3000 : 0);
+        if (!keyboard_) keyboard_ = active;
+        QVERIFY(active || !*keyboard_);
     }
 
 private slots:
@@ -319,13 +345,19 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(Window()->frameGeometry().topLeft(),
-                 screen.topLeft() + QPoint((screen.width() - 556) / 2, (screen.height() - 348) / 2));
         const QIcon icon = Window()->windowIcon();
         for (const int size : {16, 32, 48}) {
             QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
         }
+    }
+
+    // Under X11 (and Windows) the window opens centred on the primary screen, its outer 556 x
+    // 348 counted from the frame's corner. A Wayland compositor places every window itself.
+    void centredOnPrimaryScreen() {
+        if (!ActivatesItself()) QSKIP("on Wayland the compositor places the window, not the program");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(Window()->frameGeometry().topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - 556) / 2, (screen.height() - 348) / 2));
     }
 
     void controlGeometry_data() {
@@ -443,6 +475,7 @@ private slots:
                                          << QString::fromUtf8("编辑框1 按钮5 按钮4 按钮1 编辑框2 编辑框1").split(' ');
     }
     void tabOrder() {
+        REQUIRE_KEYBOARD();
         QFETCH(bool, inGame);
         QFETCH(bool, forward);
         QFETCH(QStringList, visited);
@@ -470,6 +503,7 @@ private slots:
         QTest::newRow("Alt+Esc") << button << int(Qt::AltModifier) << false;
     }
     void escape() {
+        REQUIRE_KEYBOARD();
         QFETCH(QString, focus);
         QFETCH(int, modifiers);
         QFETCH(bool, closes);
@@ -486,6 +520,7 @@ private slots:
     }
 
     void enterAndSpace() {
+        REQUIRE_KEYBOARD();
         FocusOn(按钮1);
         Key(Qt::Key_Return);
         Key(Qt::Key_Enter, Qt::KeypadModifier);
@@ -497,6 +532,7 @@ private slots:
 
     // Closing the window ends the message loop with code 0, a game in progress or not.
     void closingEndsTheLoop() {
+        REQUIRE_KEYBOARD();
         StartGame();
         QTimer::singleShot(0, this, [this] { Key(Qt::Key_Escape); });
         QCOMPARE(RunMessageLoop(), 0);
@@ -518,6 +554,7 @@ private slots:
         QTest::newRow("blank refused") << " 7" << "7";
     }
     void typing() {
+        REQUIRE_KEYBOARD();
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         StartGame();
@@ -527,6 +564,7 @@ private slots:
     }
 
     void controlKeysPass() {
+        REQUIRE_KEYBOARD();
         StartGame();
         FocusOn(编辑框2);
         Type("12");
@@ -556,6 +594,7 @@ private slots:
             << "1" << QString(u'5') + QChar(0xDC00) << QStringLiteral("15");
     }
     void pasting() {
+        REQUIRE_KEYBOARD();
         QFETCH(QString, before);
         QFETCH(QString, pasted);
         QFETCH(QString, shown);
@@ -577,6 +616,7 @@ private slots:
         QTest::newRow("letter between digits left out") << "4x2" << "42";
     }
     void inputMethod() {
+        REQUIRE_KEYBOARD();
         QFETCH(QString, committed);
         QFETCH(QString, shown);
         StartGame();
@@ -597,6 +637,7 @@ private slots:
     }
 
     void selectionHiddenWithoutFocus() {
+        REQUIRE_KEYBOARD();
         StartGame();
         FocusOn(编辑框1);
         Type("88");
@@ -922,6 +963,7 @@ private slots:
 
     // The same with the keyboard alone: Tab, digits and Space.
     void gameByKeyboard() {
+        REQUIRE_KEYBOARD();
         FocusOn(按钮1);
         Key(Qt::Key_Space);
         QCOMPARE(Button(按钮1)->text(), kStop);
@@ -967,6 +1009,7 @@ private slots:
         QTest::newRow("nothing to remove") << "6" << "5" << true << remove << QString::fromUtf8("此处没有棋子");
     }
     void messages() {
+        REQUIRE_KEYBOARD();
         QFETCH(QString, x);
         QFETCH(QString, y);
         QFETCH(bool, stoneFirst);

@@ -22,6 +22,11 @@
 #   on_xvfb FOLDER COMMAND...  runs COMMAND with DISPLAY on a screen of its own and returns its
 #                          status; FOLDER is made if missing
 #
+# Packages
+#   files_left LIST        prints each path of LIST (a file of `dpkg-query -L` lines, taken
+#                          before a purge) that is still there: a file or link, or an empty
+#                          folder, which was the package's alone (shared folders stay)
+#
 # A home of the test's own, so that no tool writes to the caller's
 #   private_home FOLDER    points HOME and the XDG folders (config, cache, data, state, runtime)
 #                          into FOLDER, made if missing
@@ -112,6 +117,17 @@ on_xvfb() {
   DISPLAY=$xvfb_display "$@" || status=$?
   stop_xvfb
   return "$status"
+}
+
+files_left() {
+  local path
+  while read -r path; do
+    if [ -d "$path" ]; then
+      [ -n "$(ls -A "$path")" ] || printf '%s\n' "$path"
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+      printf '%s\n' "$path"
+    fi
+  done <"$1"
 }
 
 private_home() {

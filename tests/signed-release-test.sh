@@ -6,6 +6,8 @@
 # - osslsigncode verifies qorvel.exe (of the zip and of the installer), the uninstaller and the
 #   installer against the test's CA, and refuses them against another CA;
 # - each of them with its signature removed is the unsigned release's file (pe_same.py);
+# - the signed installer installs under Wine (its integrity check accepts the signature) the
+#   signed program and uninstaller, and that uninstaller removes them;
 # - the password is read from its file, never on a command line or in the release's output;
 # - gpg verifies SHA256SUMS.asc with only the exported public key, and sha256sum -c the files;
 # - the winget manifests of both releases pass their schemas (winget_check.py);
@@ -16,38 +18,11 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-fail() { printf 'signed-release-test: %s\n' "$*" >&2; exit 1; }
-passed=0
-failed=0
-expect() {  # expect <what> <command...>
-  local what=$1
-  shift
-  if "$@" >"$work/expect.log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    printf 'FAIL [signed release] %s\n' "$what"
-    sed 's/^/    /' "$work/expect.log"
-    failed=$((failed + 1))
-  fi
-}
-# Adds a checker's closing "N passed, N failed" to the totals, showing its other lines.
-tally() {
-  local log=$1 summary
-  grep -Ev '^[0-9]+ passed, [0-9]+ failed$' "$log"
-  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1)
-  if [ -z "$summary" ]; then
-    printf 'FAIL [signed release] %s ended without a result\n' "$2"
-    failed=$((failed + 1))
-    return
-  fi
-  passed=$((passed + ${summary%% passed*}))
-  local f=${summary#*, }
-  failed=$((failed + ${f%% failed}))
-}
+. tests/lib.sh
+# Runs a command, showing the end of what it printed only when it fails.
+quiet() { "$@" >"$work/log" 2>&1 || { tail -n 20 "$work/log"; return 1; }; }
 
-for tool in openssl osslsigncode gpg 7z python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
-done
+need_tools test openssl osslsigncode gpg 7z python3 wine wineboot wineserver Xvfb
 unsigned="$root/dist"
 compgen -G "$unsigned/qorvel-*-windows-x64-setup.exe" >/dev/null || fail "no unsigned release in dist/: run tests/release-test.sh first"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || fail "not a git work tree"
@@ -67,25 +42,25 @@ mkdir -m 700 "$GNUPGHOME"
 
 # The code-signing certificate, issued by a CA of the test's own, in a PKCS#12 file whose
 # password is in a file.
-quiet() { "$@" >"$work/quiet.log" 2>&1 || { cat "$work/quiet.log"; fail "could not make the test's keys: $*"; }; }
+make_key() { quiet "$@" || fail "could not make the test's keys: $*"; }
 make_ca() {  # make_ca NAME
-  quiet openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Qorvel test CA $1" \
+  make_key openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Qorvel test CA $1" \
     -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign,cRLSign \
     -keyout "$keys/$1.key" -out "$keys/$1.pem"
 }
 make_ca ca
 make_ca other-ca
-quiet openssl req -newkey rsa:2048 -nodes -subj "/CN=Velmar test signer" -keyout "$keys/signer.key" -out "$keys/signer.csr"
+make_key openssl req -newkey rsa:2048 -nodes -subj "/CN=Velmar test signer" -keyout "$keys/signer.key" -out "$keys/signer.csr"
 printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >"$keys/signer.ext"
-quiet openssl x509 -req -days 2 -in "$keys/signer.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" -CAcreateserial \
+make_key openssl x509 -req -days 2 -in "$keys/signer.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" -CAcreateserial \
   -extfile "$keys/signer.ext" -out "$keys/signer.pem"
 password="test-password-$RANDOM$RANDOM"
 printf '%s\n' "$password" >"$keys/password"
-quiet openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" -certfile "$keys/ca.pem" \
+make_key openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" -certfile "$keys/ca.pem" \
   -passout "file:$keys/password" -out "$keys/signer.p12"
 # The archive's OpenPGP key, and another one that is not it.
 for name in archive other; do
-  quiet gpg --batch --passphrase '' --quick-generate-key "Qorvel test $name <$name@qorvel.invalid>" rsa3072 sign 1d
+  make_key gpg --batch --passphrase '' --quick-generate-key "Qorvel test $name <$name@qorvel.invalid>" rsa3072 sign 1d
 done
 fingerprint() { gpg --with-colons --list-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'; }
 archive_key=$(fingerprint archive@qorvel.invalid)
@@ -125,27 +100,31 @@ for release in signed unsigned; do
   7z x -y -o"$work/files/$release/setup" "$work/files/$release/setup.exe" >/dev/null || fail "7z could not unpack the $release installer"
 done
 pe_files=(zip/qorvel-*-windows-x64/qorvel.exe setup/qorvel.exe setup/uninstall.exe setup.exe)
+mkdir -p "$work/without-signature"
 for file in "${pe_files[@]}"; do
-  signed_file=$(echo "$work/files/signed/"$file)
-  unsigned_file=$(echo "$work/files/unsigned/"$file)
+  file=$(cd "$work/files/signed" && echo $file)
+  signed_file="$work/files/signed/$file"
+  unsigned_file="$work/files/unsigned/$file"
   expect "osslsigncode verifies the signed $file against the test's CA" \
-    osslsigncode verify -CAfile "$keys/ca.pem" -in "$signed_file"
+    quiet osslsigncode verify -CAfile "$keys/ca.pem" -in "$signed_file"
+  expect "its signature is SHA-256" grep -q "Message digest algorithm *: SHA256" "$work/log"
   expect "osslsigncode refuses the signed $file against another CA" \
-    sh -c '! osslsigncode verify -CAfile "$1" -in "$2"' - "$keys/other-ca.pem" "$signed_file"
-  expect "the signature of $file is SHA-256" sh -c 'osslsigncode verify -CAfile "$1" -in "$2" | grep -q "Message digest algorithm *: SHA256"' - "$keys/ca.pem" "$signed_file"
+    quiet sh -c '! osslsigncode verify -CAfile "$1" -in "$2"' - "$keys/other-ca.pem" "$signed_file"
   expect "the unsigned release's $file carries no signature" \
-    sh -c '! osslsigncode extract-signature -in "$1" -out "$2"' - "$unsigned_file" "$work/extracted.der"
-  rm -f "$work/stripped.exe"
-  expect "the signature comes off $file again" osslsigncode remove-signature -in "$signed_file" -out "$work/stripped.exe"
+    quiet sh -c '! osslsigncode extract-signature -in "$1" -out "$2"' - "$unsigned_file" "$work/extracted.der"
+  mkdir -p "$(dirname "$work/without-signature/$file")"
+  expect "the signature comes off $file again" \
+    quiet osslsigncode remove-signature -in "$signed_file" -out "$work/without-signature/$file"
   if [ "$file" = setup.exe ]; then
     # The installer packs the signed program and uninstaller: its own part is compared here,
-    # the packed files one by one above.
-    expect "the installer without its signature is the unsigned one's, its packed files aside" \
-      python3 tests/pe_same.py --image "$work/stripped.exe" "$unsigned_file"
+    # the packed files one by one.
+    image=--image
   else
-    expect "$file without its signature is the unsigned release's" python3 tests/pe_same.py "$work/stripped.exe" "$unsigned_file"
+    image=""
   fi
-  grep -h 'the same bytes' "$work/expect.log" | sed "s|^$work/stripped.exe|    $file|"
+  # pe_same.py prints what it set aside.
+  expect "$file without its signature is the unsigned release's" \
+    sh -c 'cd "$1" && python3 "$2" $3 "$4" "$5"' - "$work/without-signature" "$root/tests/pe_same.py" "$image" "$file" "$unsigned_file"
 done
 expect "the installer packs the same files as the unsigned one, besides the program and uninstaller" \
   diff -r -x qorvel.exe -x uninstall.exe "$work/files/signed/setup" "$work/files/unsigned/setup"
@@ -153,28 +132,44 @@ expect "the zip holds the same files as the unsigned one, besides the program" \
   diff -r -x qorvel.exe "$work/files/signed/zip" "$work/files/unsigned/zip"
 expect "the signed release's Debian package is the unsigned one's" cmp "$signed"/qorvel_*.deb "$unsigned"/qorvel_*.deb
 
+# The signed installer as Windows runs it: its integrity check accepts the signature appended
+# to it, it installs the signed program and its signed uninstaller, which removes them again.
+export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine_session() {
+  wineboot -i >/dev/null 2>&1 &&
+  wine "$work/files/signed/setup.exe" /S '/D=C:\Qorvel' >/dev/null 2>&1 && wineserver -w &&
+  osslsigncode verify -CAfile "$keys/ca.pem" -in "$WINEPREFIX/drive_c/Qorvel/uninstall.exe" >"$work/uninstaller.log" 2>&1 &&
+  cmp "$WINEPREFIX/drive_c/Qorvel/qorvel.exe" "$work/files/signed/setup/qorvel.exe" &&
+  wine 'C:\Qorvel\uninstall.exe' /S >/dev/null 2>&1 && wineserver -w
+}
+private_home "$work/home"
+expect "the signed installer installs the signed program and uninstaller, and that uninstalls it" \
+  on_xvfb "$work/screen" wine_session
+expect "the uninstall left no folder" test ! -e "$WINEPREFIX/drive_c/Qorvel"
+WINEPREFIX="$work/wine" wineserver -k 2>/dev/null
+
 # The checksums and their signature, as a user checks them: with the exported key alone.
 user_gnupg="$work/user-gnupg"
 mkdir -m 700 "$user_gnupg"
-expect "the exported key imports" env GNUPGHOME="$user_gnupg" gpg --batch --import "$signed/qorvel-archive-keyring.asc"
+expect "the exported key imports" quiet env GNUPGHOME="$user_gnupg" gpg --batch --import "$signed/qorvel-archive-keyring.asc"
 expect "the exported key is the archive key alone" \
-  test "$(GNUPGHOME="$user_gnupg" gpg --with-colons --list-keys | awk -F: '$1 == "fpr" { print $10 }' | head -n 1)" = "$archive_key"
-expect "gpg verifies SHA256SUMS.asc with it" env GNUPGHOME="$user_gnupg" gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS"
-expect "sha256sum -c accepts the signed release's files" sh -c 'cd "$1" && sha256sum -c --strict SHA256SUMS' - "$signed"
-sed 's/^\(.\)/0/' "$signed/SHA256SUMS" >"$work/SHA256SUMS.changed"
-expect "gpg refuses a changed SHA256SUMS" sh -c '! GNUPGHOME="$1" gpg --batch --verify "$2" "$3"' - "$user_gnupg" "$signed/SHA256SUMS.asc" "$work/SHA256SUMS.changed"
+  test "$(GNUPGHOME="$user_gnupg" gpg --with-colons --list-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10 }')" = "$archive_key"
+expect "gpg verifies SHA256SUMS.asc with it" \
+  quiet env GNUPGHOME="$user_gnupg" gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS"
+expect "sha256sum -c accepts the signed release's files" quiet sh -c 'cd "$1" && sha256sum -c --strict SHA256SUMS' - "$signed"
+sed 's/^./0/' "$signed/SHA256SUMS" >"$work/SHA256SUMS.changed"
+expect "gpg refuses a changed SHA256SUMS" \
+  quiet sh -c '! GNUPGHOME="$1" gpg --batch --verify "$2" "$3"' - "$user_gnupg" "$signed/SHA256SUMS.asc" "$work/SHA256SUMS.changed"
+GNUPGHOME="$user_gnupg" gpgconf --kill gpg-agent 2>/dev/null
 expect "the unsigned release has no signature files" \
   sh -c '[ ! -e "$1/SHA256SUMS.asc" ] && [ ! -e "$1/qorvel-archive-keyring.asc" ] && [ ! -e "$1/apt" ]' - "$unsigned"
 
 # The winget manifests, of the signed installer and of the unsigned one.
 for release in signed unsigned; do
-  python3 tests/winget_check.py "${!release}" >"$work/winget.log" 2>&1
-  tally "$work/winget.log" "the winget check of the $release release"
+  tally_from "winget manifest of the $release release" < <(python3 tests/winget_check.py "${!release}" 2>&1)
 done
 
 # apt, from the signed release's repository.
-QORVEL_GPG_KEY="$archive_key" tests/linux/apt-test.sh "$signed" "$keys/other-keyring.asc" >"$work/apt.log" 2>&1
-tally "$work/apt.log" "the apt test"
+tally_from "apt" < <(QORVEL_GPG_KEY="$archive_key" tests/linux/apt-test.sh "$signed" "$keys/other-keyring.asc" 2>&1)
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

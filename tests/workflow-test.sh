@@ -6,29 +6,16 @@
 #   tests/workflow-test.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
-fail() { printf 'workflow-test: %s\n' "$*" >&2; exit 1; }
-passed=0
-failed=0
-expect() {  # expect <what> <command...>
-  local what=$1
-  shift
-  if "$@" >"$work/expect.log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    printf 'FAIL [workflow] %s\n' "$what"
-    sed 's/^/    /' "$work/expect.log" | head -n 40
-    failed=$((failed + 1))
-  fi
-}
+. tests/lib.sh
+# Runs a command, showing the start of what it printed only when it fails.
+quiet() { "$@" >"$work/log" 2>&1 || { head -n 40 "$work/log"; return 1; }; }
 
-for tool in npm node python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps test"
-done
+need_tools test npm node python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # npm's cache and settings in the test's folder, not the caller's home.
-export HOME="$work/home" npm_config_cache="$work/npm-cache" npm_config_update_notifier=false
-mkdir -p "$HOME"
+private_home "$work/home"
+export npm_config_cache="$work/npm-cache" npm_config_update_notifier=false
 validator_version=0.6.0
 npm install --prefix "$work/validator" --no-save --no-audit --no-fund --loglevel=error \
     "@action-validator/cli@$validator_version" >"$work/npm.log" 2>&1 ||
@@ -36,14 +23,14 @@ npm install --prefix "$work/validator" --no-save --no-audit --no-fund --loglevel
 validate() { "$work/validator/node_modules/.bin/action-validator" "$1"; }
 
 for workflow in .github/workflows/*.yml; do
-  expect "$workflow passes the workflow schema" validate "$workflow"
+  expect "$workflow passes the workflow schema" quiet validate "$workflow"
 done
 sed 's/^\(    \)runs-on:/\1runs_on:/' .github/workflows/windows.yml >"$work/faulty.yml"
-expect "a workflow whose job has no runs-on is refused" sh -c '! "$1" "$2"' - \
+expect "a workflow whose job has no runs-on is refused" quiet sh -c '! "$1" "$2"' - \
   "$work/validator/node_modules/.bin/action-validator" "$work/faulty.yml"
 
 # README's MSVC commands (its bat blocks), each the whole of one step of the Windows job.
-expect "the Windows workflow runs README's MSVC commands as they are written" python3 - <<'PYTHON'
+expect "the Windows workflow runs README's MSVC commands as they are written" quiet python3 - <<'PYTHON'
 import re, sys, yaml
 readme = open("README.md", encoding="utf-8").read()
 commands = [line.strip() for block in re.findall(r"```bat\n(.*?)```", readme, re.S) for line in block.splitlines() if line.strip()]
@@ -54,5 +41,4 @@ print("\n".join(f"not a step: {command}" for command in missing) or f"{len(comma
 sys.exit(1 if missing or not commands else 0)
 PYTHON
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

@@ -13,22 +13,12 @@
 # KEY is the secret key, in the caller's GNUPGHOME, that signed SIGNED_DIST/apt.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/tests/lib.sh"
+[ $# -eq 2 ] || fail "usage: QORVEL_GPG_KEY=KEY tests/linux/apt-test.sh SIGNED_DIST OTHER_KEYRING.asc"
 dist=$(realpath "$1")
 other_keyring=$(realpath "$2")
-fail() { printf 'apt-test: %s\n' "$*" >&2; exit 1; }
-passed=0
-failed=0
-expect() {  # expect <what> <command...>
-  local what=$1
-  shift
-  if "$@" >"$work/expect.log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    printf 'FAIL [apt] %s\n' "$what"
-    sed 's/^/    /' "$work/expect.log" | tail -n 20
-    failed=$((failed + 1))
-  fi
-}
+# Runs a command, showing the end of what it printed only when it fails.
+quiet() { "$@" >"$work/log" 2>&1 || { tail -n 20 "$work/log"; return 1; }; }
 
 [ -f "$dist/apt/dists/stable/InRelease" ] || fail "no signed repository in $dist/apt: make the release with QORVEL_GPG_KEY set"
 [ -n "${QORVEL_GPG_KEY:-}" ] || fail "set QORVEL_GPG_KEY to the key that signed $dist/apt"
@@ -86,8 +76,8 @@ for refused in "wrong-key $work/keyrings/other-keyring.asc" "changed $keyring"; 
   read -r repository used_keyring <<<"$refused"
   source=$(add_source "$work/$repository" "$used_keyring")
   apt_only "$source" update >"$work/update.log" 2>&1
-  expect "apt update refuses the repository ($repository)" grep -Eq "NO_PUBKEY|is not signed|Hash Sum mismatch|BADSIG" "$work/update.log"
-  expect "apt finds no qorvel to install in it ($repository)" sh -c '! apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- show qorvel' - "$source"
+  expect "apt update refuses the repository ($repository)" quiet grep -Eq "NO_PUBKEY|is not signed|Hash Sum mismatch|BADSIG" "$work/update.log"
+  expect "apt finds no qorvel to install in it ($repository)" quiet sh -c '! apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- show qorvel' - "$source"
   "${sudo[@]}" rm -f "$source"
 done
 
@@ -95,10 +85,10 @@ done
 served="$work/served"
 cp -a "$dist/apt" "$served"
 source=$(add_source "$served" "$keyring")
-expect "apt update fetches the signed repository" apt_only "$source" update
-expect "its qorvel is the release's, $version" sh -c 'apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- policy qorvel | grep -q "Candidate: $2$"' - "$source" "$version"
+expect "apt update fetches the signed repository" quiet apt_only "$source" update
+expect "its qorvel is the release's, $version" quiet sh -c 'apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- policy qorvel | grep -q "Candidate: $2$"' - "$source" "$version"
 # With every source of the machine: the package's dependencies come from the distribution.
-expect "apt install qorvel installs it" "${apt_get[@]}" install qorvel
+expect "apt install qorvel installs it" quiet "${apt_get[@]}" install qorvel
 expect "the installed qorvel is $version" test "$(installed_version)" = "$version"
 expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel
 
@@ -111,29 +101,20 @@ dpkg-deb --root-owner-group -b "$work/next/tree" "$work/next/qorvel_${next}_amd6
   fail "could not make the package $next"
 dpkg --compare-versions "$next" gt "$version" || fail "$next is not above $version"
 expect "scripts/apt-repository publishes $next into the repository" \
-  env SOURCE_DATE_EPOCH=$(( ${SOURCE_DATE_EPOCH:-$(date +%s)} + 60 )) "$root/scripts/apt-repository" "$served" "$work/next/qorvel_${next}_amd64.deb"
+  quiet env SOURCE_DATE_EPOCH=$(( ${SOURCE_DATE_EPOCH:-$(date +%s)} + 60 )) "$root/scripts/apt-repository" "$served" "$work/next/qorvel_${next}_amd64.deb"
 expect "the repository keeps $version beside $next" test -f "$served/pool/main/q/qorvel/$(basename "$dist"/qorvel_*.deb)"
-expect "apt update fetches the new index" apt_only "$source" update
-expect "apt upgrade moves qorvel to $next" apt_only "$source" upgrade
+expect "apt update fetches the new index" quiet apt_only "$source" update
+expect "apt upgrade moves qorvel to $next" quiet apt_only "$source" upgrade
 expect "the installed qorvel is $next" test "$(installed_version)" = "$next"
 
 dpkg-query -L qorvel >"$work/files"
-expect "apt purge qorvel purges it" "${apt_get[@]}" purge qorvel
-left=()
-while read -r path; do
-  if [ -d "$path" ]; then
-    # Folders shared with other packages stay; an empty one was the package's alone.
-    [ -z "$(ls -A "$path")" ] && left+=("$path")
-  elif [ -e "$path" ] || [ -L "$path" ]; then
-    left+=("$path")
-  fi
-done <"$work/files"
-expect "the purge leaves none of its files (${left[*]:-})" test ${#left[@]} -eq 0
+expect "apt purge qorvel purges it" quiet "${apt_get[@]}" purge qorvel
+left=$(files_left "$work/files")
+expect "the purge leaves none of its files (${left//$'\n'/ })" test -z "$left"
 expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'
 
 "${sudo[@]}" rm -f "$source"
 apt_state >"$work/state-after"
-expect "apt's sources and keyrings are as they were" diff "$work/state-before" "$work/state-after"
+expect "apt's sources and keyrings are as they were" quiet diff "$work/state-before" "$work/state-after"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+tally

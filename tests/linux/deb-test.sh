@@ -46,16 +46,8 @@ chmod +x "$work/session"
 expect "qorvel opens its window and exits with 0 on Esc" test $? -eq 0
 
 expect "apt purges the package" quiet "${apt[@]}" purge qorvel
-left=()
-while read -r path; do
-  if [ -d "$path" ]; then
-    # Folders shared with other packages stay; an empty one was the package's alone.
-    [ -z "$(ls -A "$path")" ] && left+=("$path")
-  elif [ -e "$path" ] || [ -L "$path" ]; then
-    left+=("$path")
-  fi
-done <"$work/files"
-expect "the purge leaves none of its files (${left[*]:-})" test ${#left[@]} -eq 0
+left=$(files_left "$work/files")
+expect "the purge leaves none of its files (${left//$'\n'/ })" test -z "$left"
 expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'
 
 tally

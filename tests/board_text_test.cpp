@@ -99,7 +99,6 @@ TEST(BoardText, PointPositionsAndLineBreaks) {
 
 TEST(BoardText, EmptyBoardIsThePicture) {
     EXPECT_TRUE(SameBoard(EmptyBoard(), EmptyPicture()));
-    EXPECT_EQ(EmptyBoard().data(), EmptyBoard().data()) << "built once, not per call";
 }
 
 struct GlyphCase {

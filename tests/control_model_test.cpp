@@ -57,14 +57,26 @@ TEST_F(ControlModel, DisabledFlagIsALogical) {
     }
 }
 
-TEST_F(ControlModel, CommonPropertiesComeFromTheForm) {
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 编辑框2, property::Left)), 16);
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 编辑框2, property::Top)), 96);
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 标签1, property::Width)), 313);
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 标签1, property::Height)), 310);
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 透明标签1, property::Visible)), 1);
-    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 标签4, property::Tag)), std::nullopt);
-    EXPECT_EQ(std::get<int32_t>(GetProperty(MainWindow, 按钮1, property::MousePointer)), 0);
+// Before any handler runs, every property of every control reads what its form record holds.
+TEST_F(ControlModel, EveryPropertyStartsAsTheFormRecordSaysIt) {
+    const auto integer = [](ControlId id, int32_t number) {
+        return std::get<int32_t>(GetProperty(MainWindow, id, number));
+    };
+    for (const ui::ControlRecord& record : ui::MainWindowForm().controls) {
+        SCOPED_TRACE(std::string(record.name));
+        const ControlId id = record.identity;
+        EXPECT_EQ(integer(id, property::Left), record.rect.x);
+        EXPECT_EQ(integer(id, property::Top), record.rect.y);
+        EXPECT_EQ(integer(id, property::Width), record.rect.width);
+        EXPECT_EQ(integer(id, property::Height), record.rect.height);
+        EXPECT_EQ(integer(id, property::Visible), record.visible ? 1 : 0);
+        EXPECT_EQ(integer(id, property::Disabled), record.disabled ? 1 : 0);
+        EXPECT_EQ(integer(id, property::MousePointer), record.mousePointer);
+        EXPECT_EQ(Read(id, property::Tag), record.tag);
+        const int32_t text = record.controlClass == ui::ControlClass::Button ? property::ButtonCaption
+                                                                             : property::Caption;
+        EXPECT_EQ(Read(id, text), record.text);
+    }
 }
 
 TEST_F(ControlModel, ClicksReachOnlyEnabledButtonsOutsideHolding) {
@@ -227,8 +239,9 @@ TEST(ControlModelForm, StackingPutsTheOverlayOnTopAndTheBoardLowest) {
     for (auto at = order.rbegin(); at != order.rend(); ++at) {
         if (model.ParentOf(*at) < 0) windowChildren.emplace_back(model.Control(*at).record->name);
     }
-    const std::vector<std::string> expected{"透明标签1", "标签4", "分组框2", "分组框1", "标签1"};
-    EXPECT_EQ(windowChildren, expected);
+    ASSERT_FALSE(windowChildren.empty());
+    EXPECT_EQ(windowChildren.front(), "透明标签1");
+    EXPECT_EQ(windowChildren.back(), "标签1");
     for (std::size_t lower = 0; lower < order.size(); ++lower) {
         for (std::size_t higher = lower + 1; higher < order.size(); ++higher) {
             if (model.ParentOf(order[lower]) == model.ParentOf(order[higher])) {

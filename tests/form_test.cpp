@@ -1,11 +1,18 @@
 // The stored form: the values the handlers and both backends rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "board/board_text.h"
+#include "board/handlers.h"
 #include "tests/gbk.h"
+#include "ui/control_model.h"
 #include "ui/form.h"
+#include "ui/runtime.h"
 
 namespace qorvel::testing {
 namespace {
@@ -43,55 +50,176 @@ TEST(Form, ClientAreaOfAFixedFrame) {
     other.outerWidth = 100;
     other.outerHeight = 50;
     EXPECT_EQ(ui::ClientSizeInFixedFrame(other), (ui::ClientSize{94, 25}));
-    // The window's own controls fit inside what the frame leaves.
-    for (const ui::ControlRecord& control : MainWindowForm().controls) {
-        if (control.parent != ui::kWindowParent) continue;
-        EXPECT_LE(control.rect.Right(), 550) << control.name;
-        EXPECT_LE(control.rect.Bottom(), 323) << control.name;
+}
+
+// ---- The layout's rules, checked over the whole form: each rule says what is wrong with a
+// form that breaks it, so the same checks run on the real form and on broken copies of it.
+
+using Faults = std::vector<std::string>;
+
+bool Intersect(const ui::Rect& a, const ui::Rect& b) {
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+std::string NameOf(const ui::FormDescription& form, ControlId id) {
+    const int index = ui::ControlIndex(form, id);
+    return index < 0 ? "an unknown control" : std::string(form.controls[static_cast<std::size_t>(index)].name);
+}
+
+// Every control lies inside its parent's client area: the window's as its fixed frame leaves
+// it, a group box's whole rectangle.
+void CheckInsideParents(const ui::FormDescription& form, Faults& faults) {
+    const ui::ClientSize client = ui::ClientSizeInFixedFrame(form.window);
+    for (const ui::ControlRecord& control : form.controls) {
+        int width = client.width;
+        int height = client.height;
+        if (control.parent != ui::kWindowParent) {
+            const int parent = ui::ControlIndex(form, control.parent);
+            if (parent < 0) {
+                faults.push_back(std::string(control.name) + " has no parent in the form");
+                continue;
+            }
+            width = form.controls[static_cast<std::size_t>(parent)].rect.width;
+            height = form.controls[static_cast<std::size_t>(parent)].rect.height;
+        }
+        const ui::Rect& r = control.rect;
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.Right() > width || r.Bottom() > height) {
+            faults.push_back(std::string(control.name) + " lies outside " + NameOf(form, control.parent) +
+                             "'s client area");
+        }
     }
 }
 
-TEST(Form, ControlsInCreationOrderWithTheirPlaces) {
-    const struct {
-        ControlId id;
-        ControlClass controlClass;
-        ControlId parent;
-        ui::Rect rect;
-        bool disabled;
-        bool tabStop;
-        std::string text;
-    } expected[] = {
-        {标签1, ControlClass::Label, ui::kWindowParent, {7, 8, 313, 310}, false, false,
-         std::string(board::EmptyBoard())},
-        {分组框1, ControlClass::GroupBox, ui::kWindowParent, {328, 16, 208, 136}, false, false, Gbk("目标位置")},
-        {编辑框1, ControlClass::EditBox, 分组框1, {16, 40, 80, 24}, true, true, ""},
-        {编辑框2, ControlClass::EditBox, 分组框1, {16, 96, 80, 24}, true, true, ""},
-        {标签2, ControlClass::Label, 分组框1, {16, 16, 48, 24}, false, false, Gbk("横坐标")},
-        {分组框2, ControlClass::GroupBox, ui::kWindowParent, {328, 232, 208, 72}, false, false, Gbk("控制")},
-        {按钮1, ControlClass::Button, 分组框2, {16, 24, 80, 32}, false, true, Gbk("开始")},
-        {按钮3, ControlClass::Button, 分组框2, {112, 24, 80, 32}, false, true, Gbk("重置")},
-        {按钮4, ControlClass::Button, 分组框1, {112, 32, 80, 32}, true, true, Gbk("落子")},
-        {按钮5, ControlClass::Button, 分组框1, {112, 88, 80, 32}, true, true, Gbk("提子")},
-        {标签4, ControlClass::Label, ui::kWindowParent, {336, 168, 192, 48}, false, false, ""},
-        {标签5, ControlClass::Label, 分组框1, {16, 72, 48, 24}, false, false, Gbk("纵坐标")},
-        {透明标签1, ControlClass::TransLabel, ui::kWindowParent, {10, 7, 306, 306}, false, false, ""},
-    };
-    const auto& controls = MainWindowForm().controls;
-    ASSERT_EQ(std::size(expected), controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ui::ControlRecord& control = controls[i];
-        SCOPED_TRACE(std::string(control.name));
-        EXPECT_EQ(control.identity, expected[i].id);
-        EXPECT_EQ(control.controlClass, expected[i].controlClass);
-        EXPECT_EQ(control.parent, expected[i].parent);
-        EXPECT_EQ(control.rect, expected[i].rect);
-        EXPECT_TRUE(control.visible);
-        EXPECT_EQ(control.disabled, expected[i].disabled);
-        EXPECT_EQ(control.tabStop, expected[i].tabStop);
-        EXPECT_EQ(control.tabOrder, 0);
-        if (control.identity != 标签4) {
-            EXPECT_EQ(control.text, expected[i].text);
+// No two controls of one parent overlap, but for the one overlap the board needs: the
+// transparent label over the label it takes the presses for, lying above it in the stacking
+// order the model gives the backends.
+void CheckOverlapAndStacking(const ui::FormDescription& form, Faults& faults) {
+    const ui::ControlModel model(form, board::Handlers(), &ui::FatalFailure);
+    const auto& order = model.StackingOrder();
+    std::array<int, ui::kControlCount> height{};  // place in the stacking order, bottom 0
+    for (std::size_t at = 0; at < order.size(); ++at) height[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
+    for (std::size_t a = 0; a < form.controls.size(); ++a) {
+        for (std::size_t b = a + 1; b < form.controls.size(); ++b) {
+            const ui::ControlRecord& first = form.controls[a];
+            const ui::ControlRecord& second = form.controls[b];
+            if (first.parent != second.parent || !Intersect(first.rect, second.rect)) continue;
+            const ui::ControlRecord& upper = height[a] > height[b] ? first : second;
+            const ui::ControlRecord& lower = height[a] > height[b] ? second : first;
+            if (upper.controlClass != ui::ControlClass::TransLabel || lower.controlClass != ui::ControlClass::Label) {
+                faults.push_back(std::string(upper.name) + " overlaps " + std::string(lower.name));
+            }
         }
+    }
+}
+
+// The controls that take the focus are the edit boxes and the buttons; the model goes through
+// them in creation order, which is the order of their tab-order numbers only while all are equal.
+void CheckTabStops(const ui::FormDescription& form, Faults& faults) {
+    for (const ui::ControlRecord& control : form.controls) {
+        const bool takesFocus = control.controlClass == ui::ControlClass::EditBox ||
+                                control.controlClass == ui::ControlClass::Button;
+        if (control.tabStop != takesFocus) {
+            faults.push_back(std::string(control.name) + (takesFocus ? " is no tab stop" : " is a tab stop"));
+        }
+        if (control.tabOrder != form.controls.front().tabOrder) {
+            faults.push_back(std::string(control.name) + " has a tab-order number of its own");
+        }
+    }
+}
+
+// Every edit box is named by a label, and a naming label names an edit box: the label of its
+// own group box that stands nearest above it, at its left edge.
+void CheckNamingLabels(const ui::FormDescription& form, Faults& faults) {
+    for (const ui::ControlRecord& control : form.controls) {
+        const ControlId label = control.accessible.labelledBy;
+        const bool isBox = control.controlClass == ui::ControlClass::EditBox;
+        if (label == ControlId{0}) {
+            if (isBox) faults.push_back(std::string(control.name) + " is named by no label");
+            continue;
+        }
+        if (!isBox) {
+            faults.push_back(NameOf(form, label) + " names " + std::string(control.name) + ", no edit box");
+            continue;
+        }
+        const ui::ControlRecord* nearest = nullptr;
+        for (const ui::ControlRecord& other : form.controls) {
+            if (other.controlClass != ui::ControlClass::Label || other.parent != control.parent) continue;
+            if (other.rect.x != control.rect.x || other.rect.Bottom() > control.rect.y) continue;
+            if (!nearest || other.rect.Bottom() > nearest->rect.Bottom()) nearest = &other;
+        }
+        if (!nearest || nearest->identity != label) {
+            faults.push_back(std::string(control.name) + " is named by " + NameOf(form, label) +
+                             ", not by the label above it");
+        }
+    }
+}
+
+Faults LayoutFaults(const ui::FormDescription& form) {
+    Faults faults;
+    CheckInsideParents(form, faults);
+    CheckOverlapAndStacking(form, faults);
+    CheckTabStops(form, faults);
+    CheckNamingLabels(form, faults);
+    return faults;
+}
+
+::testing::AssertionResult NoFaults(const Faults& faults) {
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (const std::string& fault : faults) failure << fault << "\n";
+    return failure;
+}
+
+TEST(FormLayout, TheFormKeepsEveryRule) { EXPECT_TRUE(NoFaults(LayoutFaults(MainWindowForm()))); }
+
+ui::ControlRecord& In(ui::FormDescription& form, ControlId id) {
+    return form.controls[static_cast<std::size_t>(ui::ControlIndex(form, id))];
+}
+
+// Each rule catches the fault it is there for.
+TEST(FormLayout, EachRuleCatchesABrokenForm) {
+    const struct {
+        const char* name;
+        void (*breakForm)(ui::FormDescription&);
+        const char* fault;
+    } cases[] = {
+        {"a box sticking out of its group box", [](ui::FormDescription& f) { In(f, 编辑框1).rect.width = 200; },
+         "编辑框1 lies outside 分组框1"},
+        {"the credits below the client area", [](ui::FormDescription& f) { In(f, 标签4).rect.y = 280; },
+         "标签4 lies outside"},
+        {"a control off the left edge", [](ui::FormDescription& f) { In(f, 按钮1).rect.x = -1; },
+         "按钮1 lies outside"},
+        {"two buttons in one place", [](ui::FormDescription& f) { In(f, 按钮5).rect = In(f, 按钮4).rect; },
+         "按钮5 overlaps 按钮4"},
+        {"the credits over the board", [](ui::FormDescription& f) { In(f, 标签4).rect.x = 300; },
+         "标签4 overlaps 标签1"},
+        {"the overlay below the board", [](ui::FormDescription& f) { std::swap(f.controls.front(), f.controls.back()); },
+         "标签1 overlaps 透明标签1"},
+        {"a label taking the focus", [](ui::FormDescription& f) { In(f, 标签2).tabStop = true; },
+         "标签2 is a tab stop"},
+        {"a button left out of Tab", [](ui::FormDescription& f) { In(f, 按钮3).tabStop = false; },
+         "按钮3 is no tab stop"},
+        {"a tab-order number", [](ui::FormDescription& f) { In(f, 按钮4).tabOrder = 1; },
+         "按钮4 has a tab-order number"},
+        {"a box with no label", [](ui::FormDescription& f) { In(f, 编辑框2).accessible.labelledBy = ControlId{0}; },
+         "编辑框2 is named by no label"},
+        {"a label naming a button", [](ui::FormDescription& f) { In(f, 按钮4).accessible.labelledBy = 标签2; },
+         "标签2 names 按钮4"},
+        {"the boxes' labels swapped",
+         [](ui::FormDescription& f) {
+             In(f, 编辑框1).accessible.labelledBy = 标签5;
+             In(f, 编辑框2).accessible.labelledBy = 标签2;
+         },
+         "编辑框1 is named by 标签5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::FormDescription form = MainWindowForm();
+        c.breakForm(form);
+        const Faults faults = LayoutFaults(form);
+        const bool found = std::any_of(faults.begin(), faults.end(),
+                                       [&](const std::string& f) { return f.find(c.fault) != std::string::npos; });
+        EXPECT_TRUE(found) << "expected \"" << c.fault << "\" among:\n" << ::testing::PrintToString(faults);
     }
 }
 

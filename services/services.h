@@ -28,21 +28,22 @@ struct ControlId {
     friend constexpr bool operator==(ControlId, ControlId) = default;
 };
 
-// Stored identities of the form; the controls are listed in creation order.
+// Stored identities of the form; the controls are listed in creation order. They keep the
+// names the form gives them, which say which control; what each is for is said beside it.
 inline constexpr WindowId MainWindow{0x52010001};
-inline constexpr ControlId 标签1{0x16010002};
-inline constexpr ControlId 分组框1{0x1601000C};
-inline constexpr ControlId 编辑框1{0x16010010};
-inline constexpr ControlId 编辑框2{0x1601000F};
-inline constexpr ControlId 标签2{0x1601000E};
-inline constexpr ControlId 分组框2{0x16010011};
-inline constexpr ControlId 按钮1{0x16010012};
-inline constexpr ControlId 按钮3{0x16010013};
-inline constexpr ControlId 按钮4{0x16010015};
-inline constexpr ControlId 按钮5{0x1601001A};
-inline constexpr ControlId 标签4{0x1601001C};
-inline constexpr ControlId 标签5{0x1601180B};
-inline constexpr ControlId 透明标签1{0x1601183E};
+inline constexpr ControlId 标签1{0x16010002};      // the board: its caption is the board text
+inline constexpr ControlId 分组框1{0x1601000C};    // the target point's group; its caption says whose turn it is
+inline constexpr ControlId 编辑框1{0x16010010};    // the target's x coordinate (column)
+inline constexpr ControlId 编辑框2{0x1601000F};    // the target's y coordinate (row)
+inline constexpr ControlId 标签2{0x1601000E};      // "横坐标", the caption naming the x box
+inline constexpr ControlId 分组框2{0x16010011};    // the group of the game's two buttons
+inline constexpr ControlId 按钮1{0x16010012};      // starts and stops a game
+inline constexpr ControlId 按钮3{0x16010013};      // resets the board
+inline constexpr ControlId 按钮4{0x16010015};      // places a stone at the target point
+inline constexpr ControlId 按钮5{0x1601001A};      // removes the stone at the target point
+inline constexpr ControlId 标签4{0x1601001C};      // the credits
+inline constexpr ControlId 标签5{0x1601180B};      // "纵坐标", the caption naming the y box
+inline constexpr ControlId 透明标签1{0x1601183E};  // the overlay over the board that takes its presses
 
 // Property numbers. 0 to 7 are the same for every class; a class's own properties follow.
 namespace property {

@@ -2,6 +2,7 @@
 // driven by simulated mouse and keyboard input on the offscreen platform. Every input goes
 // through the top-level QWindow, so Qt's hit-testing, focus and modality decide where it
 // lands, as they do for a user.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -358,6 +359,39 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(Window()->frameGeometry().topLeft(),
                  screen.topLeft() + QPoint((screen.width() - 556) / 2, (screen.height() - 348) / 2));
+    }
+
+    // Each widget tells the accessibility layer the role, state and name ui/ decides for its
+    // control, whether Qt's own class presents it (edit boxes, buttons, group boxes) or the
+    // backend's (labels); a hidden one is none of the window's children.
+    void accessiblePresentation() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Window());
+        QVERIFY(window != nullptr);
+        QList<QObject*> presented;
+        for (int child = 0; child < window->childCount(); ++child) presented.append(window->child(child)->object());
+        for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+            QWidget* widget = qt_->ControlWidget(index);
+            const AccessiblePresentation presentation = Model().Presentation(index);
+            const QByteArray name = widget->objectName().toUtf8();
+            if (widget->parentWidget() == Window()) QVERIFY2(presented.contains(widget) != presentation.hidden, name.constData());
+            if (presentation.hidden) continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(accessible != nullptr, name.constData());
+            const QAccessible::Role role = [&] {
+                switch (presentation.role) {
+                    case AccessibleRole::StaticText: return QAccessible::StaticText;
+                    case AccessibleRole::EditableText: return QAccessible::EditableText;
+                    case AccessibleRole::PushButton: return QAccessible::Button;
+                    case AccessibleRole::Grouping: return QAccessible::Grouping;
+                    case AccessibleRole::Client: return QAccessible::Client;
+                }
+                return QAccessible::NoRole;
+            }();
+            QVERIFY2(accessible->role() == role, name.constData());
+            QVERIFY2(bool(accessible->state().readOnly) == presentation.readOnly, name.constData());
+            QCOMPARE(accessible->text(QAccessible::Name),
+                     QString::fromStdU16String(GbkToUtf16(Model().AccessibleName(index))));
+        }
     }
 
     void controlGeometry_data() {

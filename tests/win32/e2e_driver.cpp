@@ -2,15 +2,13 @@
 // (SendInput) and checks its windows, texts, enabled states, pixels and exit code.
 //
 //   qorvel_e2e.exe <program> <capture folder> <expected code page>
-//   qorvel_e2e.exe <program> --soak [placements and removals] [refusals]   (bench/win32/soak.sh)
 //
 // Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any
 // failure. Every expected value is written out here, in UTF-16, not taken from the program's
 // code or its form, so a wrong byte or number in either shows up.
-#include "tests/win32/e2e_support.h"
+#include "tests/win32/e2e_session.h"
 
 #include <oleacc.h>
-#include <psapi.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -27,55 +25,6 @@
 namespace qorvel::e2e {
 namespace {
 
-// ---- The controls: class, parent and rectangle in the parent's client area
-
-enum Control : int {
-    kBoard,         // 标签1
-    kTargetGroup,   // 分组框1
-    kBoxX,          // 编辑框1
-    kBoxY,          // 编辑框2
-    kLabelX,        // 标签2
-    kControlGroup,  // 分组框2
-    kStartStop,     // 按钮1
-    kReset,         // 按钮3
-    kPlace,         // 按钮4
-    kRemove,        // 按钮5
-    kCredits,       // 标签4
-    kLabelY,        // 标签5
-    kOverlay,       // 透明标签1
-    kControlCount
-};
-constexpr int kWindowParent = -1;
-
-enum class Kind { Label, GroupBox, EditBox, Button, TransLabel };
-
-struct ExpectedControl {
-    const char* name;
-    int id;  // the stored identity, which is the control's id
-    Kind kind;
-    int parent;
-    int x, y, width, height;
-    bool enabledAtStart;
-};
-
-constexpr std::array<ExpectedControl, kControlCount> kControls{{
-    {"标签1", 0x16010002, Kind::Label, kWindowParent, 7, 8, 313, 310, true},
-    {"分组框1", 0x1601000C, Kind::GroupBox, kWindowParent, 328, 16, 208, 136, true},
-    {"编辑框1", 0x16010010, Kind::EditBox, kTargetGroup, 16, 40, 80, 24, false},
-    {"编辑框2", 0x1601000F, Kind::EditBox, kTargetGroup, 16, 96, 80, 24, false},
-    {"标签2", 0x1601000E, Kind::Label, kTargetGroup, 16, 16, 48, 24, true},
-    {"分组框2", 0x16010011, Kind::GroupBox, kWindowParent, 328, 232, 208, 72, true},
-    {"按钮1", 0x16010012, Kind::Button, kControlGroup, 16, 24, 80, 32, true},
-    {"按钮3", 0x16010013, Kind::Button, kControlGroup, 112, 24, 80, 32, true},
-    {"按钮4", 0x16010015, Kind::Button, kTargetGroup, 112, 32, 80, 32, false},
-    {"按钮5", 0x1601001A, Kind::Button, kTargetGroup, 112, 88, 80, 32, false},
-    {"标签4", 0x1601001C, Kind::Label, kWindowParent, 336, 168, 192, 48, true},
-    {"标签5", 0x1601180B, Kind::Label, kTargetGroup, 16, 72, 48, 24, true},
-    {"透明标签1", 0x1601183E, Kind::TransLabel, kWindowParent, 10, 7, 306, 306, true},
-}};
-
-constexpr const wchar_t* kTitle = L"Qorvel V1.10 - Velmar技术组";
-constexpr const wchar_t* kMainClass = L"QorvelMainWindow";
 constexpr int kOuterWidth = 556;
 constexpr int kOuterHeight = 348;
 
@@ -117,89 +66,6 @@ std::wstring EmptyBoard() {
 
 std::size_t PointIndex(int x, int y) { return static_cast<std::size_t>((y - 1) * 21 + (x - 1)); }
 
-std::string Number(long value) { return std::to_string(value); }
-
-// ---- One run of the program
-
-class Session {
-public:
-    Session(Report& report, std::wstring program) : report_(report), program_(std::move(program)) {}
-    ~Session() {
-        if (process_.hProcess != nullptr) {
-            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-    }
-
-    bool Start();
-    HWND Window() const { return window_; }
-    HWND At(int control) const { return controls_[static_cast<std::size_t>(control)]; }
-    std::wstring Text(int control) const { return TextOf(At(control)); }
-    DWORD Thread() const { return process_.dwThreadId; }
-    DWORD Process() const { return process_.dwProcessId; }
-    HANDLE ProcessHandle() const { return process_.hProcess; }
-
-    // Waits for the process to end and returns its exit code, or nothing if it did not end.
-    std::optional<DWORD> WaitForExit(DWORD limitMs);
-    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
-    std::vector<HWND> MessageBoxes() const;
-
-    Report& report_;
-
-private:
-    std::wstring program_;
-    PROCESS_INFORMATION process_{};
-    HWND window_ = nullptr;
-    std::array<HWND, kControlCount> controls_{};
-};
-
-bool Session::Start() {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring commandLine = L"\"" + program_ + L"\"";
-    if (!CreateProcessW(program_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_)) {
-        return report_.Expect(false, "the program starts", "CreateProcess error " + Number(static_cast<long>(GetLastError())));
-    }
-    report_.Watch(process_.dwProcessId);
-    const bool found = WaitUntil(
-        [&] {
-            window_ = FindWindowW(kMainClass, kTitle);
-            return window_ != nullptr && IsWindowVisible(window_);
-        },
-        20000);
-    if (!report_.Expect(found, "the main window appears with its title", found ? "" : "no visible window")) {
-        return false;
-    }
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window_, &owner);
-    report_.Expect(owner == process_.dwProcessId, "the main window belongs to the started process",
-                   "process " + Number(static_cast<long>(owner)));
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        controls_[i] = FindControl(window_, kControls[i].id);
-        report_.Expect(controls_[i] != nullptr, std::string(kControls[i].name) + " exists", "no such control");
-        if (controls_[i] == nullptr) return false;
-    }
-    WaitForPaints(window_);
-    return true;
-}
-
-std::optional<DWORD> Session::WaitForExit(DWORD limitMs) {
-    if (WaitForSingleObject(process_.hProcess, limitMs) != WAIT_OBJECT_0) return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return code;
-}
-
-std::vector<HWND> Session::MessageBoxes() const {
-    std::vector<HWND> boxes;
-    for (HWND window : TopLevelWindowsOf(process_.dwProcessId)) {
-        if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) boxes.push_back(window);
-    }
-    return boxes;
-}
-
 // ---- Checks shared by the scenarios
 
 struct GameState {
@@ -231,8 +97,6 @@ std::wstring WideKind(Kind kind) {
     }
     return L"";
 }
-
-bool SameClass(const std::wstring& a, const std::wstring& b) { return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL; }
 
 // Each control's caption with no game in progress or at the start of one; the credits are
 // checked by their three lines and the maker's name instead.
@@ -700,13 +564,6 @@ void CheckAccessible(Session& s, const std::wstring& boardWords, const std::stri
 
 // ---- Steps of a game
 
-void Click(Session& s, int control) { ClickCentreOf(s.At(control)); }
-
-bool WaitText(Session& s, int control, const std::wstring& expected, const std::string& check, DWORD limitMs = 5000) {
-    WaitUntil([&] { return s.Text(control) == expected; }, limitMs);
-    return s.report_.ExpectText(expected, s.Text(control), check);
-}
-
 // Types into a box by the keyboard: empties it first with End and Backspace.
 void TypeInto(Session& s, int box, const std::wstring& text) {
     Click(s, box);
@@ -720,10 +577,6 @@ void TypeInto(Session& s, int box, const std::wstring& text) {
     WaitText(s, box, L"", "emptied " + Name(box) + " to type into it");
     TypeText(text);
     WaitText(s, box, text, "typed " + Quoted(text) + " into " + Name(box));
-}
-
-POINT BoardPoint(Session& s, int overlayX, int overlayY) {
-    return ClientToScreenPoint(s.At(kOverlay), overlayX, overlayY);
 }
 
 // Answers the message box the last step opened, checking what it shows and that the window
@@ -1122,90 +975,6 @@ void MainSession(Report& report, const std::wstring& program) {
     CheckEscape(s);
 }
 
-// ---- Long use: memory as the program is played for a long time
-
-// The program's private bytes, as the system counts what a process has committed for itself.
-std::size_t PrivateKb(const Session& s) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(s.ProcessHandle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-    // The commit charge is the private bytes; Windows gives it in both fields, Wine only in
-    // PagefileUsage (PrivateUsage reads 0 there).
-    return std::max(counters.PrivateUsage, counters.PagefileUsage) / 1024;
-}
-
-// Each step waits for its effect, so a lost input stops the run instead of skewing it.
-bool SoakPlaceAndRemove(Session& s, int point) {
-    const int x = point % 19 + 1, y = point / 19 + 1;
-    const std::wstring empty = s.Text(kBoard);
-    for (const auto& [box, value] : {std::pair{kBoxX, x}, std::pair{kBoxY, y}}) {
-        Click(s, box);
-        if (!WaitUntil([&] { return FocusOf(s.Thread()) == s.At(box); }, 10000)) return false;
-        TypeText(std::to_wstring(value));
-        if (!WaitUntil([&] { return s.Text(box) == std::to_wstring(value); })) return false;
-    }
-    Click(s, kPlace);
-    if (!WaitUntil([&] { return s.Text(kBoard) != empty; })) return false;
-    ClickAt(BoardPoint(s, 16 * x - 8, 16 * y - 8));
-    if (!WaitUntil([&] { return s.Text(kBoxX) == std::to_wstring(x) && s.Text(kBoxY) == std::to_wstring(y); })) {
-        return false;
-    }
-    Click(s, kRemove);
-    return WaitUntil([&] { return s.Text(kBoard) == empty; });
-}
-
-bool SoakRefusal(Session& s) {
-    Click(s, kPlace);  // both boxes are empty after every move
-    std::vector<HWND> boxes;
-    if (!WaitUntil([&] { return (boxes = s.MessageBoxes()).size() == 1; })) return false;
-    HWND button = nullptr;
-    for (HWND child : ChildrenOf(boxes.front())) {
-        if (SameClass(ClassOf(child), L"Button") && IsWindowVisible(child)) button = child;
-    }
-    if (button == nullptr) return false;
-    ClickCentreOf(button);
-    return WaitUntil([&] { return s.MessageBoxes().empty() && IsWindowEnabled(s.Window()) != FALSE; });
-}
-
-// After a warm-up of 100 actions (half moves, half refusals), prints the private bytes every
-// 1,000 actions of `moves` placements and removals, then of `refusals` refused placements.
-bool SoakSession(Report& report, const std::wstring& program, int moves, int refusals) {
-    Session s(report, program);
-    if (!s.Start()) return false;
-    Click(s, kStartStop);
-    if (!WaitText(s, kStartStop, kStop, "a game starts")) return false;
-    int point = 0;
-    const auto move = [&] { return SoakPlaceAndRemove(s, point++ % 361); };
-    const auto refuse = [&] { return SoakRefusal(s); };
-    for (int action = 0; action < 100; action += 4) {
-        if (!move() || !refuse() || !refuse()) return report.Expect(false, "the warm-up plays", "an action had no effect");
-    }
-    const std::size_t base = PrivateKb(s);
-    std::printf("%-24s%8s%14s%11s\n", "phase", "actions", "private kB", "change kB");
-    std::printf("%-24s%8d%14zu%11d\n", "after warm-up", 100, base, 0);
-    struct Phase {
-        const char* name;
-        int count;
-        int perStep;
-        std::function<bool()> step;
-    };
-    for (const Phase& phase : {Phase{"placements, removals", moves, 2, move}, Phase{"refused placements", refusals, 1, refuse}}) {
-        for (int action = phase.perStep; action <= phase.count; action += phase.perStep) {
-            if (!phase.step()) return report.Expect(false, std::string(phase.name) + " play", "an action had no effect");
-            if (action % 1000 == 0 || action == phase.count) {
-                const std::size_t now = PrivateKb(s);
-                std::printf("%-24s%8d%14zu%11lld\n", phase.name, action, now,
-                            static_cast<long long>(now) - static_cast<long long>(base));
-                std::fflush(stdout);
-            }
-        }
-    }
-    PressKey(VK_ESCAPE);
-    const std::optional<DWORD> code = s.WaitForExit(10000);
-    return report.Expect(code == DWORD{0}, "Esc ends the program with exit code 0 after the soak",
-                         code ? "exit code " + Number(static_cast<long>(*code)) : "still running");
-}
-
 // Esc on a button (and Alt+Esc before it, which must not close), with no game.
 void EscapeOnButtonSession(Report& report, const std::wstring& program) {
     Session s(report, program);
@@ -1235,17 +1004,8 @@ int main() {
     using namespace qorvel::e2e;
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv != nullptr && argc >= 3 && std::wstring_view(argv[2]) == L"--soak") {
-        wchar_t full[MAX_PATH] = {};
-        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
-        const int moves = argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 10000;
-        const int refusals = argc > 4 ? static_cast<int>(std::wcstol(argv[4], nullptr, 10)) : 10000;
-        Report report("", "soak");
-        return SoakSession(report, full, moves, refusals) ? 0 : 1;
-    }
     if (argv == nullptr || argc != 4) {
-        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n"
-                             "       qorvel_e2e <program> --soak [placements and removals] [refusals]\n");
+        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n");
         return 2;
     }
     wchar_t full[MAX_PATH] = {};

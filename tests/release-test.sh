@@ -21,7 +21,8 @@ mkdir -p "$work/copy"
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
   xargs -0 cp --parents -t "$work/copy" || fail "could not copy the work tree"
-(cd "$work/copy" && scripts/release >"$work/second.log" 2>&1) || { cat "$work/second.log"; fail "the second release failed"; }
+# Checked by its bytes: lintian and appstreamcli have passed the first build's.
+(cd "$work/copy" && QORVEL_RELEASE_UNCHECKED=1 scripts/release >"$work/second.log" 2>&1) || { cat "$work/second.log"; fail "the second release failed"; }
 if diff -u dist/SHA256SUMS "$work/copy/dist/SHA256SUMS" && diff -ru dist/winget "$work/copy/dist/winget"; then
   printf 'release-test: the second build in another folder gave the same bytes\n'
 else

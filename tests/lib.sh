@@ -93,7 +93,9 @@ xvfb_display=""
 start_xvfb() {
   local folder=$1
   exec 3>"$folder/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+  # Mesa, which draws for the clients' GLX in the server, keeps a shader cache in the home.
+  HOME=$folder XDG_CACHE_HOME=$folder/cache \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done

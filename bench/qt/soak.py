@@ -4,13 +4,13 @@
     bench/qt/soak.py [--program build/linux/qorvel] [--warm-up 100] [--moves 10000]
                      [--refusals 10000] [--every 1000] [--wrap "heaptrack -o out"]
 
-Starts the program on a virtual display of its own (tests/lib.sh starts it) and plays it with XTest input, as a user
-would: the coordinates typed into the two boxes and "落子" put a stone down, a press on the
-board (which fills both boxes) and "提子" take it off again (a placement and a removal each
-count as one action); a click on "落子" with both boxes empty is a refused placement, whose
-message box is closed with Enter. Every
-step waits, with a time-out, for what it needs on the screen (the stone drawn or gone, the
-message box open or closed), so no input is sent ahead of the program.
+Starts the program on a virtual display of its own (started by tests/lib.sh) and plays it
+with XTest input, as a user would: the coordinates typed into the two boxes and "落子" put a
+stone down, a press on the board (which fills both boxes) and "提子" take it off again (a
+placement and a removal each count as one action); a click on "落子" with both boxes empty is
+a refused placement, whose message box is closed with Enter. Every step waits, with a
+time-out, for what it needs on the screen (the stone drawn or gone, the message box open or
+closed), so no input is sent ahead of the program.
 
 After the warm-up (half placements and removals, half refusals) it prints the resident size
 of the program every `--every` actions of the placement phase and then of the refusal phase,

@@ -2,8 +2,8 @@
 """The Linux program as a screen reader meets it: read through AT-SPI with pyatspi.
 
 Starts the real program with Qt's accessibility switched on, on the X display and session bus
-it is given (run it under xvfb-run and dbus-run-session), and checks the whole accessible tree
-(roles, names, states, the board's description), then plays one move from the keyboard alone,
+it is given (run-atspi.sh gives it both), and checks the whole accessible tree (roles, names,
+states, the board's description), then plays one move from the keyboard alone,
 with real key presses, and checks what the accessibility layer was told on the way.
 
     atspi_test.py <path of qorvel>

@@ -4,7 +4,8 @@
 # from a copy of the work tree and checked against the unsigned release in dist/, which
 # tests/release-test.sh made just before from the same files:
 # - osslsigncode verifies qorvel.exe (of the zip and of the installer), the uninstaller and the
-#   installer against the test's CA, and refuses them against another CA;
+#   installer against the test's CA, and refuses them against another CA; each carries an
+#   RFC 3161 time stamp from a time-stamp authority the test runs on 127.0.0.1 (openssl ts);
 # - each of them with its signature removed is the unsigned release's file (pe_same.py);
 # - the signed installer installs under Wine (its integrity check accepts the signature) the
 #   signed program and uninstaller, and that uninstaller removes them;
@@ -29,7 +30,9 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || fail "not a git work tree"
 export SOURCE_DATE_EPOCH QORVEL_RELEASE_WORK_TREE=1
 
 work=$(mktemp -d)
+tsa=""
 cleanup() {
+  [ -z "$tsa" ] || kill "$tsa" 2>/dev/null
   # gpg's agent of the test's own GNUPGHOME.
   gpgconf --kill gpg-agent 2>/dev/null
   rm -rf "$work"
@@ -58,6 +61,31 @@ password="test-password-$RANDOM$RANDOM"
 printf '%s\n' "$password" >"$keys/password"
 make_key openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" -certfile "$keys/ca.pem" \
   -passout "file:$keys/password" -out "$keys/signer.p12"
+# A time-stamp authority of the test's own, on 127.0.0.1, with a certificate of the same CA.
+make_key openssl req -newkey rsa:2048 -nodes -subj "/CN=Qorvel test time stamps" -keyout "$keys/tsa.key" -out "$keys/tsa.csr"
+printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature,nonRepudiation\nextendedKeyUsage=critical,timeStamping\n' >"$keys/tsa.ext"
+make_key openssl x509 -req -days 2 -in "$keys/tsa.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" -CAcreateserial \
+  -extfile "$keys/tsa.ext" -out "$keys/tsa.pem"
+echo 01 >"$keys/tsa.serial"
+cat >"$keys/tsa.cnf" <<EOF
+[tsa]
+default_tsa = test_tsa
+[test_tsa]
+serial = $keys/tsa.serial
+signer_cert = $keys/tsa.pem
+certs = $keys/ca.pem
+signer_key = $keys/tsa.key
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.0.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ess_cert_id_alg = sha256
+EOF
+python3 tests/tsa_server.py "$keys/tsa.cnf" "$work/tsa.port" 900 2>"$work/tsa.log" &
+tsa=$!
+for _ in $(seq 50); do [ -s "$work/tsa.port" ] && break; sleep 0.1; done
+[ -s "$work/tsa.port" ] || fail "the test's time-stamp server did not start: $(cat "$work/tsa.log")"
+
 # The archive's OpenPGP key, and another one that is not it.
 for name in archive other; do
   make_key gpg --batch --passphrase '' --quick-generate-key "Qorvel test $name <$name@qorvel.invalid>" rsa3072 sign 1d
@@ -79,9 +107,12 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$work/osslsig
   >"$work/bin/osslsigncode"
 chmod +x "$work/bin/osslsigncode"
 (cd "$copy" && PATH="$work/bin:$PATH" QORVEL_SIGN_PKCS12="$keys/signer.p12" QORVEL_SIGN_PASSWORD_FILE="$keys/password" \
-   QORVEL_GPG_KEY="$archive_key" scripts/release >"$work/release.log" 2>&1) ||
+   QORVEL_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port")" QORVEL_GPG_KEY="$archive_key" scripts/release >"$work/release.log" 2>&1) ||
   { cat "$work/release.log"; fail "the signed release failed"; }
 signed="$copy/dist"
+# Signing leaves the Debian package alone: when it differs, dist/ is another tree's release.
+cmp -s "$signed"/qorvel_*.deb "$unsigned"/qorvel_*.deb ||
+  fail "dist/ is not this work tree's unsigned release (its Debian package differs): run tests/release-test.sh first"
 expect "osslsigncode signed three files: the program, the uninstaller and the installer" \
   test "$(grep -c '^sign ' "$work/osslsigncode-commands")" -eq 3
 expect "each reads the password from its file" \
@@ -105,9 +136,10 @@ for file in "${pe_files[@]}"; do
   file=$(cd "$work/files/signed" && echo $file)
   signed_file="$work/files/signed/$file"
   unsigned_file="$work/files/unsigned/$file"
-  expect "osslsigncode verifies the signed $file against the test's CA" \
-    quiet osslsigncode verify -CAfile "$keys/ca.pem" -in "$signed_file"
+  expect "osslsigncode verifies the signed $file and its time stamp against the test's CA" \
+    quiet osslsigncode verify -CAfile "$keys/ca.pem" -TSA-CAfile "$keys/ca.pem" -in "$signed_file"
   expect "its signature is SHA-256" grep -q "Message digest algorithm *: SHA256" "$work/log"
+  expect "it carries the time stamp of the test's authority" grep -q "Timestamp Server Signature verification: ok" "$work/log"
   expect "osslsigncode refuses the signed $file against another CA" \
     quiet sh -c '! osslsigncode verify -CAfile "$1" -in "$2"' - "$keys/other-ca.pem" "$signed_file"
   expect "the unsigned release's $file carries no signature" \
@@ -130,7 +162,6 @@ expect "the installer packs the same files as the unsigned one, besides the prog
   diff -r -x qorvel.exe -x uninstall.exe "$work/files/signed/setup" "$work/files/unsigned/setup"
 expect "the zip holds the same files as the unsigned one, besides the program" \
   diff -r -x qorvel.exe "$work/files/signed/zip" "$work/files/unsigned/zip"
-expect "the signed release's Debian package is the unsigned one's" cmp "$signed"/qorvel_*.deb "$unsigned"/qorvel_*.deb
 
 # The signed installer as Windows runs it: its integrity check accepts the signature appended
 # to it, it installs the signed program and its signed uninstaller, which removes them again.

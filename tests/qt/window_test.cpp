@@ -670,6 +670,15 @@ private slots:
         QCOMPARE(std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)), Text());
     }
 
+    // A label's caption names the box it labels: written by a handler, it renames the box,
+    // and only that box.
+    void namingLabelCaptionRenamesItsBox() {
+        QCOMPARE(Widget(编辑框1)->accessibleName(), QString::fromUtf8("横坐标"));
+        SetProperty(MainWindow, 标签2, property::Caption, Text(Utf16ToGbk(u"列")));
+        QCOMPARE(Widget(编辑框1)->accessibleName(), QString::fromUtf8("列"));
+        QCOMPARE(Widget(编辑框2)->accessibleName(), QString::fromUtf8("纵坐标"));
+    }
+
     void selectionHiddenWithoutFocus() {
         REQUIRE_KEYBOARD();
         StartGame();

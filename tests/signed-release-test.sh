@@ -106,8 +106,10 @@ mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$work/osslsigncode-commands" "$(command -v osslsigncode)" \
   >"$work/bin/osslsigncode"
 chmod +x "$work/bin/osslsigncode"
+# lintian and appstreamcli passed the unsigned release's package, which this one's must equal.
 (cd "$copy" && PATH="$work/bin:$PATH" QORVEL_SIGN_PKCS12="$keys/signer.p12" QORVEL_SIGN_PASSWORD_FILE="$keys/password" \
-   QORVEL_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port")" QORVEL_GPG_KEY="$archive_key" scripts/release >"$work/release.log" 2>&1) ||
+   QORVEL_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port")" QORVEL_GPG_KEY="$archive_key" \
+   QORVEL_RELEASE_UNCHECKED=1 scripts/release >"$work/release.log" 2>&1) ||
   { cat "$work/release.log"; fail "the signed release failed"; }
 signed="$copy/dist"
 # Signing leaves the Debian package alone: when it differs, dist/ is another tree's release.

@@ -10,6 +10,7 @@
 # - the signed installer installs under Wine (its integrity check accepts the signature) the
 #   signed program and uninstaller, and that uninstaller removes them;
 # - the password is read from its file, never on a command line or in the release's output;
+# - keys that cannot sign stop the release before it builds, saying why;
 # - gpg verifies SHA256SUMS.asc with only the exported public key, and sha256sum -c the files;
 # - the winget manifests of both releases pass their schemas (winget_check.py);
 # - apt installs, upgrades and purges from the signed repository, and refuses one whose
@@ -196,6 +197,23 @@ expect "gpg refuses a changed SHA256SUMS" \
 GNUPGHOME="$user_gnupg" gpgconf --kill gpg-agent 2>/dev/null
 expect "the unsigned release has no signature files" \
   sh -c '[ ! -e "$1/SHA256SUMS.asc" ] && [ ! -e "$1/qorvel-archive-keyring.asc" ] && [ ! -e "$1/apt" ]' - "$unsigned"
+
+# Keys that cannot sign stop the release before it builds, in one line, and leave the last
+# release in dist/ as it was.
+printf 'not the password\n' >"$keys/wrong-password"
+sums=$(cat "$signed/SHA256SUMS")
+while IFS='|' read -r settings message; do
+  (cd "$copy" && eval "env $settings scripts/release" >"$work/refused.log" 2>&1)
+  expect "scripts/release refuses $settings" test $? -ne 0
+  expect "... saying so: $message" grep -qF -- "$message" "$work/refused.log"
+  expect "... and leaves dist/ as it was" test "$(cat "$signed/SHA256SUMS" 2>/dev/null)" = "$sums"
+done <<EOF
+QORVEL_SIGN_PKCS12=$keys/signer.p12|set both QORVEL_SIGN_PKCS12
+QORVEL_SIGN_PKCS12=$keys/signer.p12 QORVEL_SIGN_PASSWORD_FILE=$keys/wrong-password|QORVEL_SIGN_PASSWORD_FILE does not open QORVEL_SIGN_PKCS12
+QORVEL_SIGN_PKCS12=$keys/missing.p12 QORVEL_SIGN_PASSWORD_FILE=$keys/password|cannot read $keys/missing.p12
+QORVEL_GPG_KEY=nobody@qorvel.invalid|no secret key nobody@qorvel.invalid
+QORVEL_DOWNLOAD_URL=http://downloads.qorvel.invalid|QORVEL_DOWNLOAD_URL must be an https:// address
+EOF
 
 # The winget manifests, of the signed installer and of the unsigned one.
 for release in signed unsigned; do

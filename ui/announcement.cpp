@@ -90,6 +90,12 @@ std::string Announcement(const GameView& before, const GameView& after, bool boa
     return {};
 }
 
+std::string Joined(std::string_view first, std::string_view then) {
+    if (first.empty()) return std::string(then);
+    if (then.empty()) return std::string(first);
+    return std::string(first).append(kComma).append(then);
+}
+
 std::string ReviewText(std::string_view name, std::string_view description) {
     std::string text(name);
     if (!description.empty()) text.append(kColon).append(description);

@@ -34,6 +34,9 @@ GameView ViewOfGame(const ControlModel& model);
 // - nothing changed (a refused move, whose message box speaks for itself): "".
 std::string Announcement(const GameView& before, const GameView& after, bool boardWritten);
 
+// Two announcements said as one, so the second does not cut the first off: "停止，对局开始，黑方执子".
+std::string Joined(std::string_view first, std::string_view then);
+
 // What the review commands read of a described control: "棋盘：黑 4,4；白 16,16".
 std::string ReviewText(std::string_view name, std::string_view description);
 

@@ -74,11 +74,34 @@ public:
     }
 };
 
+// The two widgets of the announcer: a status bar and the notification inside it.
+class StatusBarWidget final : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+class NoticeWidget final : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+class RoleInterface final : public QAccessibleWidget {
+public:
+    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+};
+
 // Our widgets carry no meta-object of their own, so Qt asks by the name of their Qt base.
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
+    if (dynamic_cast<StatusBarWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::StatusBar);
+    if (dynamic_cast<NoticeWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::Notification);
     if (widget->isWindow()) return new WindowInterface(widget);
     if (widget->property(kRoleProperty).isValid()) return new OwnWidgetInterface(widget);
     return nullptr;
@@ -99,6 +122,26 @@ void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentati
     if (!OwnWidget(widget)) return;
     widget.setProperty(kRoleProperty, static_cast<int>(QtRole(presentation.role)));
     widget.setProperty(kReadOnlyProperty, presentation.readOnly);
+}
+
+Announcer::Announcer(QWidget& window) {
+    auto* bar = new StatusBarWidget(&window);
+    bar->setObjectName(QStringLiteral("announcements"));
+    bar->setGeometry(0, 0, 0, 0);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_ = new NoticeWidget(bar);
+    notice_->setGeometry(0, 0, 0, 0);
+    notice_->setFocusPolicy(Qt::NoFocus);
+    notice_->hide();
+}
+
+void Announcer::Say(const QString& words) {
+    // Hidden first, so that each announcement is a notification that appears, even when the
+    // words are the same as last time.
+    notice_->hide();
+    notice_->setAccessibleName(words);
+    notice_->show();
 }
 
 void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index) {

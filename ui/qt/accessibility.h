@@ -18,6 +18,21 @@ void InstallAccessibleInterfaces();
 // theirs themselves; a hidden widget is left out of what its parent presents.
 void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentation);
 
+// Says words through the screen reader whatever has the focus: a status bar of no size at the
+// end of the window holds a notification, shown afresh for each announcement. A screen
+// reader speaks a notification as it is shown, and without its role name inside a status
+// bar; a change of a name or a description it speaks only for the focused control.
+class Announcer {
+public:
+    // Adds the status bar to `window`, as its last child. Nothing of it is drawn.
+    explicit Announcer(QWidget& window);
+    // Says `words` once.
+    void Say(const QString& words);
+
+private:
+    QWidget* notice_;
+};
+
 // Writes the model's accessible name and description of control `index` into its widget
 // where the widget does not name itself; Qt tells the accessibility layer when they change.
 void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index);

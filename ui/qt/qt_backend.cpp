@@ -25,6 +25,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ui/announcement.h"
 #include "ui/platform_backend.h"
 #include "ui/qt/accessibility.h"
 #include "ui/qt/label_painter.h"
@@ -274,6 +275,8 @@ bool QtBackend::Build(ControlModel& model) {
         ApplyAccessibleTexts(*ControlWidget(index), model, index);
     }
     for (const int index : model.StackingOrder()) ControlWidget(index)->raise();
+    // After the controls, also in the order a screen reader meets the window's children.
+    announcer_ = std::make_unique<Announcer>(*window_);
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         ControlWidget(index)->setVisible(model.Control(index).visible);
     }
@@ -342,6 +345,9 @@ void QtBackend::Update(int index, Change change) {
                 }
                 case ControlClass::Button:
                     static_cast<QPushButton*>(widget)->setText(FromGbk(control.text));
+                    // Qt tells the screen reader of the new name in a form Orca cannot speak:
+                    // the announcement says it.
+                    if (widget->hasFocus()) renamedFocus_ = control.text;
                     break;
                 case ControlClass::GroupBox:
                     static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
@@ -358,6 +364,13 @@ void QtBackend::Update(int index, Change change) {
                                 control.rect.height);
             break;
     }
+}
+
+void QtBackend::Announce(std::string_view words) {
+    if (!announcer_) return;
+    const std::string said = renamedFocus_.empty() ? std::string(words) : Joined(renamedFocus_, words);
+    renamedFocus_.clear();
+    announcer_->Say(FromGbk(said));
 }
 
 Text QtBackend::ReadEditText(int index) {
@@ -387,6 +400,7 @@ int QtBackend::RunMessageLoop() {
     // The loop ends when the window is closed: it and its controls are gone from here on.
     qApp->removeEventFilter(this);
     controls_.fill(nullptr);
+    announcer_.reset();
     window_.reset();
     model_ = nullptr;
     return code;

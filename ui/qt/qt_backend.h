@@ -12,6 +12,7 @@
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
+#include "ui/qt/accessibility.h"
 
 class QApplication;
 class QKeyEvent;
@@ -29,6 +30,7 @@ public:
     bool Build(ControlModel& model) override;
     void Show() override;
     void Update(int index, Change change) override;
+    void Announce(std::string_view words) override;
     Text ReadEditText(int index) override;
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
@@ -54,7 +56,9 @@ private:
     ControlModel* model_ = nullptr;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};
-    std::map<int, QIcon> buttonIcons_;  // by standard button, from the first message box
+    std::map<int, QIcon> buttonIcons_;
+    std::unique_ptr<Announcer> announcer_;
+    std::string renamedFocus_;  // GBK: the focused button's new name, said with the next announcement  // by standard button, from the first message box
 };
 
 }  // namespace qorvel::ui::qt

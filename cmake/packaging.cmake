@@ -27,10 +27,10 @@ else()
   # Games of Debian's games section go in /usr/games; this board is a program of the desktop.
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The libraries from the binary, and the face the texts are drawn with, which no library
-  # names.
+  # The libraries from the binary, and what no library names: the face the texts are drawn
+  # with and Qt's translations, which the message box's buttons read in the locale's language.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${QORVEL_FONT_PACKAGE})
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QORVEL_FONT_PACKAGE}, qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
   # Debian's own documents of a package: the licence in its machine-readable form and the

@@ -41,6 +41,8 @@ TEST(Announcement, WordsForEachChange) {
          View("空棋盘", "目标位置（白方执子）", "停止"), true, "黑 4,4 已提走"},
         {"reset", View("黑 4,4；白 16,16", "目标位置", "开始"), View("空棋盘", "目标位置", "开始"), true,
          "棋盘：空棋盘"},
+        {"resetOfOneStone", View("黑 4,4", "目标位置", "开始"), View("空棋盘", "目标位置", "开始"), true,
+         "棋盘：空棋盘"},
         {"resetOfTheEmptyBoard", View("空棋盘", "目标位置", "开始"), View("空棋盘", "目标位置", "开始"),
          true, "棋盘：空棋盘"},
         {"boardRewrittenWhole", View("黑 4,4", "目标位置", "停止"), View("白 1,1；白 2,2", "目标位置", "停止"),
@@ -114,6 +116,11 @@ TEST_F(AnnouncedGame, EachActionOfAGameIsAnnouncedOnce) {
     EXPECT_EQ(Said(), Gbk("棋盘：空棋盘"));
     Click(按钮3);
     EXPECT_EQ(Said(), Gbk("棋盘：空棋盘")) << "a reset is heard even when the board was empty";
+    Click(按钮1);
+    Place("4", "4");
+    Click(按钮1);
+    Click(按钮3);
+    EXPECT_EQ(Said(), Gbk("棋盘：空棋盘")) << "a reset that takes one stone is no removal";
 }
 
 TEST_F(AnnouncedGame, BoardReviewTextIsItsNameAndStones) {

@@ -59,6 +59,8 @@ std::string WithTurn(std::string_view words, std::string_view turnCaption) {
 }
 
 std::string BoardChange(const GameView& before, const GameView& after) {
+    // Outside a game the board changes only as a whole (a reset), even when one stone goes.
+    if (after.gameButton == texts::kStartCaption) return ReviewText(after.boardName, after.stones);
     const std::vector<std::string_view> was = Stones(before.stones, before.noStones);
     const std::vector<std::string_view> is = Stones(after.stones, after.noStones);
     const std::vector<std::string_view> added = Missing(is, was);

@@ -29,8 +29,10 @@ GameView ViewOfGame(const ControlModel& model);
 // (a reset writes the board even when it was empty already):
 // - the game button renamed to 开始: "对局停止"; renamed to anything else: "对局开始，黑方执子",
 //   the turn being what the group caption holds in its brackets;
-// - one stone more: "黑 4,4，白方执子"; one stone fewer: "白 16,16 已提走";
-// - any other write of the board: its review text, "棋盘：空棋盘";
+// - during a game (the button reads anything but 开始), one stone more: "黑 4,4，白方执子";
+//   one stone fewer: "白 16,16 已提走";
+// - any other write of the board, and every write outside a game (a reset): its review
+//   text, "棋盘：空棋盘";
 // - nothing changed (a refused move, whose message box speaks for itself): "".
 std::string Announcement(const GameView& before, const GameView& after, bool boardWritten);
 

@@ -152,6 +152,8 @@ EXPECTED_TREE = ("frame", TITLE, [
         ("push button", "重置", []),
     ]),
     ("label", credits_name, []),
+    # Where the announcements appear, of no size: nothing a player meets by review or Tab.
+    ("status bar", "", [("notification", "", [])]),
 ])
 
 
@@ -272,6 +274,7 @@ def run(program):
             ("panel", WHITE_TO_MOVE, EXPECTED_TREE[2][1][2]),
             ("panel", "控制", [("push button", "停止", []), ("push button", "重置", [])]),
             ("label", credits_name, []),
+            ("status bar", "", [("notification", "黑 4,4，白方执子", [])]),
         ]), "window after the move")
     finally:
         process.terminate()

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QtMath>
 
 #include <algorithm>
@@ -223,13 +226,23 @@ QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
         ownApplication_ = std::make_unique<QApplication>(argc_, argv);
     }
     UseProgramStyle();
+    // Qt's own texts (the message box's button) in the locale's language, as the system's
+    // own box speaks it on Windows; the window's texts are the form's and do not change.
+    translator_ = std::make_unique<QTranslator>();
+    if (translator_->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator_.get());
+    }
     if (const QString notice = UseInterfaceFaces(); !notice.isEmpty()) {
         std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
     }
 }
 
 QtBackend::~QtBackend() {
-    if (QCoreApplication::instance() != nullptr) qApp->removeEventFilter(this);
+    if (QCoreApplication::instance() != nullptr) {
+        qApp->removeEventFilter(this);
+        QCoreApplication::removeTranslator(translator_.get());
+    }
     window_.reset();
 }
 

@@ -17,6 +17,7 @@
 class QApplication;
 class QKeyEvent;
 class QMouseEvent;
+class QTranslator;
 class QWidget;
 
 namespace qorvel::ui::qt {
@@ -53,6 +54,7 @@ private:
 
     int argc_;  // QApplication keeps a reference to it
     std::unique_ptr<QApplication> ownApplication_;
+    std::unique_ptr<QTranslator> translator_;
     ControlModel* model_ = nullptr;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};

@@ -2,13 +2,14 @@
 # One game played from the keyboard with Orca listening, inside the private session that
 # run-orca.sh prepares (display, window manager, session bus, locale, home). After every key
 # it waits until Orca has said what the key should make it say, then a moment more, and checks
-# the lines Orca spoke for that key. Prints one line per failed check and leaves the tally in
-# SESSION-FOLDER/tally ("passed failed").
+# the lines Orca spoke for that key. Its report, one line per failed check and the closing
+# "N passed, N failed", goes to SESSION-FOLDER/report.
 #   tests/qt/orca-game.sh PROGRAM SESSION-FOLDER
 set -uo pipefail
 program=$1
 session=$2
 log="$session/orca.log"
+: >"$session/report"
 passed=0
 failed=0
 orca_pid=""
@@ -24,17 +25,17 @@ finish() {
     kill -KILL "$orca_pid" 2>/dev/null
     wait "$orca_pid" 2>/dev/null
   fi
-  echo "$passed $failed" >"$session/tally"
+  printf '%d passed, %d failed\n' "$passed" "$failed" >>"$session/report"
 }
 trap finish EXIT
 
-expect() {  # expect CONDITION-STATUS WHAT [SAW]
+check() {  # check CONDITION-STATUS WHAT [HEARD]
   if [ "$1" -eq 0 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
     {
-      printf '  FAIL %s\n' "$2"
+      printf 'FAIL [orca-game %s] %s\n' "$LANG" "$2"
       [ -z "${3:-}" ] || printf '%s\n' "$3" | sed 's/^/    heard: /'
     } >>"$session/report"
   fi
@@ -66,13 +67,13 @@ press() {  # press KEY EXPECTED-REGEX
 said_once() {  # said_once TEXT WHEN: exactly one utterance holds TEXT
   local count
   count=$(printf '%s\n' "$heard" | grep -cF -- "$1")
-  expect $(( count == 1 ? 0 : 1 )) "$2: \"$1\" said once (said $count times)" "$heard"
+  check $(( count == 1 ? 0 : 1 )) "$2: \"$1\" said once (said $count times)" "$heard"
 }
 # What an announcement says; a refused move must say none of it.
 announcement='[，,](黑|白)方执子|已提走|对局(开始|停止)|棋盘：'
 no_announcement() {  # no_announcement WHEN
   ! printf '%s\n' "$heard" | grep -Eq -- "$announcement"
-  expect $? "$1: no announcement" "$heard"
+  check $? "$1: no announcement" "$heard"
 }
 
 # Types two digits into the box that has the focus (Tab selected its text, so they replace it).
@@ -114,7 +115,7 @@ else
 fi
 for _ in $(seq 300); do grep -aq "ORCA: Starting registry" "$log" 2>/dev/null && break; sleep 0.1; done
 if ! grep -aq "ORCA: Starting registry" "$log" 2>/dev/null; then
-  expect 1 "Orca starts (its log: $log)" "$(tail -n 5 "$log" 2>/dev/null | tr -d '\r')"
+  check 1 "Orca starts (its log: $log)" "$(tail -n 5 "$log" 2>/dev/null | tr -d '\r')"
   exit 1
 fi
 
@@ -125,9 +126,9 @@ for _ in $(seq 300); do spoken_since "$mark" | grep -q "开始" && break; sleep 
 sleep 0.5
 heard=$(spoken_since "$mark")
 printf '%s\n' "$heard" | grep -q "Qorvel V1.10 - Velmar技术组"
-expect $? "the window's title is said when it opens" "$heard"
+check $? "the window's title is said when it opens" "$heard"
 printf '%s\n' "$heard" | grep -q "开始"
-expect $? "the focused 开始 is said when the window opens" "$heard"
+check $? "the focused 开始 is said when the window opens" "$heard"
 
 press space 对局开始
 said_once "停止，对局开始，黑方执子" "start"
@@ -142,7 +143,7 @@ enter_point 4 4
 press space 此处已有棋子
 said_once "此处已有棋子" "4,4 again"
 printf '%s\n' "$heard" | grep -qF "$ok_button"
-expect $? "4,4 again: the box's button is said as $ok_button" "$heard"
+check $? "4,4 again: the box's button is said as $ok_button" "$heard"
 no_announcement "4,4 again"
 press Return 落子
 no_announcement "the box closed"
@@ -168,10 +169,10 @@ said_once "棋盘：空棋盘" "reset"
 press Escape .
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then
-  expect 1 "Esc closes the window and ends the program"
+  check 1 "Esc closes the window and ends the program"
 else
   wait "$program_pid"
   code=$?
   program_pid=""
-  expect $(( code == 0 ? 0 : 1 )) "Esc closes the window and the program exits with 0 (exit code $code)"
+  check $(( code == 0 ? 0 : 1 )) "Esc closes the window and the program exits with 0 (exit code $code)"
 fi

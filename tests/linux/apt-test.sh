@@ -42,7 +42,12 @@ apt_state() {
     -exec sha256sum {} + 2>/dev/null | sort
 }
 apt_state >"$work/state-before"
+installed_here=""
 cleanup() {
+  # A run that stopped half way leaves no qorvel behind for the next one.
+  if [ -n "$installed_here" ] && dpkg-query -W -f='${Status}' qorvel 2>/dev/null | grep -q 'ok installed'; then
+    "${apt_get[@]}" purge qorvel >/dev/null 2>&1
+  fi
   "${sudo[@]}" rm -f "$sources_dir/$name"-*.list
   "${sudo[@]}" find "$lists_dir" -maxdepth 2 -name "*${list_prefix}_*" -delete
   rm -rf "$work"
@@ -88,6 +93,7 @@ source=$(add_source "$served" "$keyring")
 expect "apt update fetches the signed repository" quiet apt_only "$source" update
 expect "its qorvel is the release's, $version" quiet sh -c 'apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- policy qorvel | grep -q "Candidate: $2$"' - "$source" "$version"
 # With every source of the machine: the package's dependencies come from the distribution.
+installed_here=1
 expect "apt install qorvel installs it" quiet "${apt_get[@]}" install qorvel
 expect "the installed qorvel is $version" test "$(installed_version)" = "$version"
 expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel

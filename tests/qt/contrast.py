@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Measures a capture of the window: the contrast of each text and of the board's lines
-against what is behind them, and which of two stones is the darker.
+"""Measures a capture of the window's client area: the contrast of each text and of the
+board's lines against what is behind them, and which of two stones is the darker.
 
-    contrast.py WINDOW.png
+    contrast.py WINDOW.png [--stones] [REGION...]
 
-Prints one line a region, "name ratio ink back", and one line for the stones. The ink of a
-region is its pixel that stands out most from the region's commonest colour, its background:
-the core of a stroke, where the glyph covers the pixel whole. Regions are in window pixels.
+Prints one line a region, "name ratio ink back", then checks each REGION named: 4.5:1 or more
+(the credits, which the form draws pure red on the face colour, 3.4:1, what they have under
+the default scheme). With --stones, the cell of the black stone at (4, 4) must be darker than
+that of the white one at (16, 4). Closes with "N passed, N failed" and exits 1 on a failure.
+
+The ink of a region is its pixel that stands out most from the region's commonest colour, its
+background: the core of a stroke, where the glyph covers the pixel whole. Regions are in
+client-area pixels, the same on both programs.
 """
 import subprocess
 import sys
@@ -18,8 +23,9 @@ REGIONS = [
     ("label 横坐标", 344, 32, 48, 24),
     ("label 纵坐标", 344, 88, 48, 24),
     ("credits", 336, 168, 192, 48),
-    ("caption 目标位置", 334, 16, 196, 14),
-    ("caption 控制", 334, 232, 196, 14),
+    # Inside the first characters of each caption, where its group's frame line is broken
+    ("caption 目标位置", 338, 16, 52, 14),
+    ("caption 控制", 338, 232, 24, 14),
     ("button 开始/停止", 348, 260, 72, 24),
     ("button 重置", 444, 260, 72, 24),
     ("button 落子", 444, 52, 72, 24),
@@ -60,19 +66,48 @@ def pixels(image, x, y, w, h):
             yield raw[at], raw[at + 1], raw[at + 2]
 
 
+def least(name):
+    return 3.4 if name == "credits" else 4.5
+
+
 def main():
-    image = read(sys.argv[1])
+    args = sys.argv[1:]
+    stones = "--stones" in args
+    args = [a for a in args if a != "--stones"]
+    image = read(args[0])
+    wanted = args[1:]
+    unknown = [name for name in wanted if name not in {region[0] for region in REGIONS}]
+    if unknown:
+        sys.exit(f"contrast.py: no region {', '.join(unknown)}")
+    passed = failed = 0
     for name, x, y, w, h in REGIONS:
         region = list(pixels(image, x, y, w, h))
         back = Counter(region).most_common(1)[0][0]
         ink = max(region, key=lambda p: ratio(p, back))
-        print(f"{name}\t{ratio(ink, back):.2f}\t#{bytes(ink).hex()}\t#{bytes(back).hex()}")
-    # The black stone at (4, 4) and the white one at (16, 4): mean luminance of their cells.
+        measured = ratio(ink, back)
+        print(f"  {name:18} {measured:5.2f}  ink #{bytes(ink).hex()} on #{bytes(back).hex()}")
+        if name in wanted:
+            if measured >= least(name):
+                passed += 1
+            else:
+                print(f"FAIL {name}: {measured:.2f} is less than {least(name)}")
+                failed += 1
+
+    # Mean luminance of the cells of the black stone at (4, 4) and the white one at (16, 4).
     def mean(column, row):
         cell = list(pixels(image, 16 * column - 5, 16 * row - 8, 16, 16))
         return sum(luminance(p) for p in cell) / len(cell)
 
-    print(f"stones\t{mean(4, 4):.3f}\t{mean(16, 4):.3f}")
+    black, white = mean(4, 4), mean(16, 4)
+    print(f"  {'stones':18} black {black:.3f}, white {white:.3f} (mean luminance)")
+    if stones:
+        if black < white:
+            passed += 1
+        else:
+            print("FAIL stones: the black stone is not darker than the white one")
+            failed += 1
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":

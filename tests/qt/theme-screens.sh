@@ -85,30 +85,11 @@ click() {
 # The middle of the press band of board point (column, row).
 point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
 
-# Whether a measured region of a capture reads at 4.5:1 (the credits: at the form's own 3.4:1).
-readable() {
-  local capture=$1 name=$2 line measured least=4.5
-  [ "$name" = credits ] && least=3.4
-  line=$(grep -F "$name	" "$capture.contrast") || { echo "$name: not measured"; return 1; }
-  measured=$(cut -f 2 <<<"$line")
-  printf '  %-18s %s\n' "$name" "$(cut -f 2- <<<"$line" | tr '\t' ' ')"
-  python3 -c "import sys; sys.exit(0 if $measured >= $least else 1)"
-}
-
-# Whether the black stone's cell is darker than the white one's.
-stones_apart() {
-  local black white
-  read -r _ black white < <(grep '^stones' "$1.contrast" | tr '\t' ' ')
-  printf '  %-18s black %s, white %s\n' "stones (luminance)" "$black" "$white"
-  python3 -c "import sys; sys.exit(0 if $black < $white else 1)"
-}
-
-# Measures a capture and checks the regions named.
+# Measures a capture and checks the regions named (tests/qt/contrast.py).
 measure() {
-  local capture=$1 label=$2 name
+  local capture=$1 label=$2
   shift 2
-  python3 "$here/contrast.py" "$capture" >"$capture.contrast"
-  for name in "$@"; do expect "$label: $name reads at 4.5:1 (see $capture)" readable "$capture" "$name"; done
+  tally_from "$label ($capture)" < <(python3 "$here/contrast.py" "$capture" "$@" || true)
 }
 
 same_as_today() {
@@ -132,17 +113,16 @@ for theme in "${themes[@]}"; do
     convert "$work/$theme-screen.png" -crop "$crop" +repage "$work/$theme.png"
     expect "$theme: the window is today's" same_as_today "$work/$theme.png" "$work/$theme-diff.png"
     measure "$work/$theme.png" "$theme at start" "${always[@]}" "button 开始/停止" "button 重置"
-    # A game: a black stone at (4, 4), a white one at (16, 4), point (3, 5) picked.
+    # A game: a black stone at (4, 4), a white one at (16, 4), point (11, 11) picked.
     click 384 272
     point 4 4; click 480 64
     point 16 4; click 480 64
-    point 3 5
+    point 11 11
     DISPLAY=$display xdotool mousemove --window "$window" 300 330
     expect "$theme: the window settles in a game" settled "$work/$theme-game-screen.png"
     convert "$work/$theme-game-screen.png" -crop "$crop" +repage "$work/$theme-game.png"
-    measure "$work/$theme-game.png" "$theme in a game" "${always[@]}" "button 开始/停止" "button 落子" \
+    measure "$work/$theme-game.png" "$theme in a game" --stones "${always[@]}" "button 开始/停止" "button 落子" \
       "button 提子" "box 横坐标" "box 纵坐标"
-    expect "$theme: the black stone is darker than the white one" stones_apart "$work/$theme-game.png"
   else
     expect "$theme: the window settles" false
   fi

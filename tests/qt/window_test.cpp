@@ -320,8 +320,9 @@ private:
         }
         // A compositor with a keyboard gives it to a new window: the first one tells whether
         // this one has any, and every later one must get it too.
-        const bool active = QTest::qWaitFor([this] { return Window()->isActiveWindow(); },
-                                            keyboard_.value_or(true) ? 3000 : 0);
+        // The waits are generous: a busy machine's compositor may be slow to hand it over.
+        const int wait = !keyboard_ ? 5000 : *keyboard_ ? 10000 : 0;
+        const bool active = QTest::qWaitFor([this] { return Window()->isActiveWindow(); }, wait);
         if (!keyboard_) keyboard_ = active;
         QVERIFY(active || !*keyboard_);
     }

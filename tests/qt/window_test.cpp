@@ -610,6 +610,20 @@ private slots:
         QCOMPARE(Edit(编辑框2)->text(), QStringLiteral("-1"));
     }
 
+    // A refused key over a selection takes nothing away; an accepted one replaces it.
+    void refusedKeyOverASelection() {
+        REQUIRE_KEYBOARD();
+        StartGame();
+        FocusOn(编辑框1);
+        Type("12");
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("a");
+        QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("12"));
+        QVERIFY(Edit(编辑框1)->hasSelectedText());
+        Type("3");
+        QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("3"));
+    }
+
     void pasting_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("pasted");

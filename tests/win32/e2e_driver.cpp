@@ -975,6 +975,143 @@ void MainSession(Report& report, const std::wstring& program) {
     CheckEscape(s);
 }
 
+// ---- Announcements: what the program raises as UI Automation notification events, where
+// the system has them. Wine 8 has not, so run-e2e.sh gives the program a stand-in
+// uiautomationcore.dll (tests/win32/uia_stand_in.cpp) that writes each notification it is
+// handed to the file QORVEL_UIA_LOG names.
+
+struct Notification {
+    std::string window;  // the window hosting the element, in hex, "0" for none
+    std::string kind;
+    std::string processing;
+    std::wstring words;
+    std::wstring activity;
+};
+
+std::wstring FromUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+std::vector<Notification> ReadNotifications(const std::wstring& path) {
+    std::vector<Notification> seen;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return seen;
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(file);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;  // a line still being written
+        std::vector<std::string> fields;
+        std::size_t from = at;
+        for (std::size_t tab; (tab = text.find('\t', from)) < end; from = tab + 1) fields.push_back(text.substr(from, tab - from));
+        fields.push_back(text.substr(from, end - from));
+        at = end + 1;
+        fields.resize(5);
+        seen.push_back({fields[0], fields[1], fields[2], FromUtf8(fields[3]), FromUtf8(fields[4])});
+    }
+    return seen;
+}
+
+std::string Hex(HWND window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)));
+    return text;
+}
+
+// Runs `step` and checks that it raised exactly the notification `words` (none when empty),
+// from the main window, and that the board reads `review` as a screen reader reviews it.
+void ExpectAnnouncement(Session& s, const std::wstring& log, const std::string& what, const std::function<void()>& step,
+                        const std::wstring& words, const std::wstring& review) {
+    const std::size_t before = ReadNotifications(log).size();
+    step();
+    std::vector<Notification> seen;
+    if (words.empty()) {
+        Settle(s.Window());
+        Sleep(300);  // a notification has nothing on screen to wait for
+        seen = ReadNotifications(log);
+    } else {
+        WaitUntil([&] { return (seen = ReadNotifications(log)).size() > before; });
+        Settle(s.Window());
+        seen = ReadNotifications(log);
+    }
+    const std::size_t expected = words.empty() ? 0 : 1;
+    std::string saw;
+    for (std::size_t i = before; i < seen.size(); ++i) saw += (saw.empty() ? "" : "; ") + Quoted(seen[i].words);
+    if (!s.report_.Expect(seen.size() - before == expected,
+                          what + (words.empty() ? " is announced by nothing but its message box" : " is announced once"),
+                          saw.empty() ? "none" : saw)) {
+        return;
+    }
+    if (!words.empty()) {
+        const Notification& said = seen.back();
+        s.report_.ExpectText(words, said.words, what + ": the words said");
+        s.report_.Expect(said.window == Hex(s.Window()), what + ": raised from the main window", "window " + said.window);
+        s.report_.Expect(said.kind == "2" && said.processing == "1", what + ": an action completed, the latest said first",
+                         "kind " + said.kind + ", processing " + said.processing);
+        s.report_.ExpectText(L"Qorvel.Game", said.activity, what + ": the game's activity");
+    }
+    s.report_.ExpectText(review, ReadAccessible(s.At(kBoard)).value, what + ": the board's value as a review reads it");
+}
+
+// The game a blind player plays, with the words each action must make the screen reader say.
+void AnnouncementSession(Report& report, const std::wstring& program, const std::wstring& log) {
+    DeleteFileW(log.c_str());
+    Session s(report, program);
+    if (!s.Start()) return;
+    const auto place = [&](const wchar_t* x, const wchar_t* y, int button) {
+        return [&s, x, y, button] {
+            TypeInto(s, kBoxX, x);
+            TypeInto(s, kBoxY, y);
+            Click(s, button);
+        };
+    };
+    s.report_.Expect(ReadNotifications(log).empty(), "the program says nothing as it starts", "something");
+    // The game button keeps the focus as it is renamed, so a screen reader says its new name
+    // as the focused control's (Windows raises that name change itself; Wine 8 does not).
+    const auto keepsFocus = [&](const std::string& what) {
+        s.report_.Expect(FocusOf(s.Thread()) == s.At(kStartStop), what + ": 按钮1 keeps the focus", "elsewhere");
+    };
+    ExpectAnnouncement(s, log, "开始", [&] { Click(s, kStartStop); }, L"对局开始，黑方执子", L"棋盘：空棋盘");
+    keepsFocus("开始");
+    ExpectAnnouncement(s, log, "black 4,4", place(L"4", L"4", kPlace), L"黑 4,4，白方执子", L"棋盘：黑 4,4");
+    ExpectAnnouncement(s, log, "white 16,16", place(L"16", L"16", kPlace), L"白 16,16，黑方执子",
+                       L"棋盘：黑 4,4；白 16,16");
+    ExpectAnnouncement(
+        s, log, "4,4 again, refused",
+        [&] {
+            TypeInto(s, kBoxX, L"4");
+            TypeInto(s, kBoxY, L"4");
+            ClickExpectingMessage(s, kPlace, kOccupied);
+        },
+        L"", L"棋盘：黑 4,4；白 16,16");
+    ExpectAnnouncement(s, log, "removing 16,16", place(L"16", L"16", kRemove), L"白 16,16 已提走", L"棋盘：黑 4,4");
+    ExpectAnnouncement(s, log, "停止", [&] { Click(s, kStartStop); }, L"对局停止", L"棋盘：黑 4,4");
+    keepsFocus("停止");
+    ExpectAnnouncement(s, log, "重置", [&] { Click(s, kReset); }, L"棋盘：空棋盘", L"棋盘：空棋盘");
+    PressKey(VK_ESCAPE);
+    const std::optional<DWORD> code = s.WaitForExit(10000);
+    s.report_.Expect(code == DWORD{0}, "Esc ends the program with exit code 0 after the announced game",
+                     code ? "exit code " + Number(static_cast<long>(*code)) : "still running");
+}
+
+// Whether this system's uiautomationcore.dll raises notification events at all.
+bool SystemHasNotifications() {
+    HMODULE library = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return false;
+    const bool found = GetProcAddress(library, "UiaRaiseNotificationEvent") != nullptr;
+    FreeLibrary(library);
+    return found;
+}
+
 // Esc on a button (and Alt+Esc before it, which must not close), with no game.
 void EscapeOnButtonSession(Report& report, const std::wstring& program) {
     Session s(report, program);
@@ -1004,8 +1141,24 @@ int main() {
     using namespace qorvel::e2e;
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv != nullptr && argc == 4 && std::wstring_view(argv[2]) == L"--announcements") {
+        wchar_t full[MAX_PATH] = {};
+        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+        wchar_t log[MAX_PATH] = {};
+        if (GetEnvironmentVariableW(L"QORVEL_UIA_LOG", log, MAX_PATH) == 0) {
+            std::fprintf(stderr, "qorvel_e2e: --announcements needs QORVEL_UIA_LOG, the stand-in's log file\n");
+            return 2;
+        }
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        Report report(Utf8(argv[3]), "announcements");
+        report.Expect(SystemHasNotifications(), "the program finds UiaRaiseNotificationEvent (the stand-in's)", "absent");
+        AnnouncementSession(report, full, log);
+        std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());
+        return report.Failed() == 0 ? 0 : 1;
+    }
     if (argv == nullptr || argc != 4) {
-        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n");
+        std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n"
+                             "       qorvel_e2e <program> --announcements <capture folder>\n");
         return 2;
     }
     wchar_t full[MAX_PATH] = {};
@@ -1018,6 +1171,9 @@ int main() {
     Report report(captures, "cp" + std::to_string(expectedCodePage));
     report.Expect(GetACP() == expectedCodePage, "system code page " + std::to_string(expectedCodePage),
                   std::to_string(GetACP()));
+    // Where the system raises no notification events (Wine 8), the program must start and
+    // play all the same: the whole run below is that case.
+    if (!SystemHasNotifications()) std::printf("note: no UiaRaiseNotificationEvent here: the program runs without notifications\n");
     MainSession(report, program);
     EscapeOnButtonSession(report, program);
     std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver against the cross-built qorvel.exe under Wine on a virtual X
 # display: once with the Windows code page 936 (zh_CN locale) and once with 1252 (C.UTF-8),
-# each in a fresh Wine prefix inside the build folder. Prints the driver's failures, the time
+# then a game whose announcements a stand-in uiautomationcore.dll records, each in a fresh
+# Wine prefix inside the build folder. Prints the driver's failures, the time
 # taken and the size of the .exe, and closes with "N passed, N failed"; exits non-zero on any
 # failure. Run after `cmake --build --preset windows`.
 #   tests/win32/run-e2e.sh [build folder [program [installer]]]
@@ -49,6 +50,26 @@ run() {
 }
 run 936 zh_CN.UTF-8
 run 1252 C.UTF-8
+
+# The announcements, where the system raises UI Automation notification events. Wine 8's
+# uiautomationcore.dll has none (the two runs above are the program without them), so this
+# prefix's system32 holds the stand-in that writes each notification it is handed to a file.
+stand_in="$build/tests/win32/uia-stand-in/uiautomationcore.dll"
+if [ -f "$stand_in" ]; then
+  prefix="$work/prefix-announcements"
+  copy_prefix "$work/prefix-base" "$prefix"
+  cp "$stand_in" "$prefix/drive_c/windows/system32/uiautomationcore.dll"
+  printf '== announcements (LC_ALL=zh_CN.UTF-8, a stand-in uiautomationcore.dll)\n'
+  log="$work/driver-announcements.log"
+  ( export WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n"
+    QORVEL_UIA_LOG="$(winepath -w "$work/notifications.log")"; export QORVEL_UIA_LOG; cd "$build" &&
+    wine qorvel_e2e.exe "$(winepath -w "$program")" --announcements "$(winepath -w "$work/captures")" ) \
+    2>&1 | tr -d '\r' >"$log" || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  tally_from "the announcements ($log)" <"$log"
+else
+  expect "the stand-in $stand_in is built" false
+fi
 
 # The program file's resources (icon sizes, version, manifest) and, in the checker's own copy
 # of the same resource objects, that the manifest brings Common Controls v6.

@@ -30,6 +30,9 @@
 # A home of the test's own, so that no tool writes to the caller's
 #   private_home FOLDER    points HOME and the XDG folders (config, cache, data, state, runtime)
 #                          into FOLDER, made if missing
+#
+# Run as a command, it runs one of these functions for a caller that is no bash script:
+#   tests/lib.sh on_xvfb FOLDER COMMAND...
 
 _lib_name=$(basename "$0" .sh)
 
@@ -140,8 +143,7 @@ private_home() {
     XDG_DATA_HOME=$folder/data XDG_STATE_HOME=$folder/state XDG_RUNTIME_DIR=$folder/runtime
 }
 
-# Run as a command, it runs one of its functions, for callers that are no bash script:
-#   tests/lib.sh on_xvfb FOLDER COMMAND...
+# Run as a command (see the top).
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   "$@"

@@ -16,7 +16,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 TITLE = "Qorvel V1.10 - Velmar技术组"
 NO_GAME, BLACK_TO_MOVE, WHITE_TO_MOVE = "目标位置", "目标位置（黑方执子）", "目标位置（白方执子）"
@@ -189,6 +189,56 @@ def check_states(report, controls, enabled, when):
                       f"{name} {'enabled' if wanted else 'disabled'} {when}", sorted(seen))
 
 
+BOUNDARIES = {"character": pyatspi.TEXT_BOUNDARY_CHAR,
+              "word start": pyatspi.TEXT_BOUNDARY_WORD_START, "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+              "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+              "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+              "line start": pyatspi.TEXT_BOUNDARY_LINE_START, "line end": pyatspi.TEXT_BOUNDARY_LINE_END}
+
+
+def check_text_boundaries(report, box):
+    """Every boundary question at every offset of a few texts is answered at once: a client that
+    asks for the word at the end of the text must not hang the program."""
+    Atspi.set_timeout(2000, -1)  # a hang becomes an error after 2 s
+    try:
+        for content in ("", "4", "19"):
+            box.queryEditableText().setTextContents(content)
+            if not report.expect(wait_until(lambda: text_of(box) == content, 3), f"the box holds {content!r}",
+                                 repr(text_of(box))):
+                continue
+            text = box.queryText()
+            unanswered = []
+            for name, boundary in BOUNDARIES.items():
+                for offset in range(-1, len(content) + 2):
+                    for ask in (text.getTextBeforeOffset, text.getTextAtOffset, text.getTextAfterOffset):
+                        try:
+                            ask(offset, boundary)
+                        except Exception:  # the program did not answer in time
+                            unanswered.append(f"{ask.__name__} {name} at {offset}")
+            report.expect(not unanswered, f"every boundary of {content!r} is answered", unanswered[:3])
+            if unanswered:
+                return
+        # What the answers are, where they matter to a screen reader.
+        box.queryEditableText().setTextContents("19")
+        wait_until(lambda: text_of(box) == "19", 3)
+        text = box.queryText()
+        for ask, offset, boundary, wanted in (
+                (text.getTextAtOffset, 2, pyatspi.TEXT_BOUNDARY_WORD_START, ("19", 0, 2)),
+                (text.getTextAtOffset, 1, pyatspi.TEXT_BOUNDARY_CHAR, ("9", 1, 2)),
+                (text.getTextAtOffset, 2, pyatspi.TEXT_BOUNDARY_CHAR, ("", 2, 2)),
+                (text.getTextBeforeOffset, 2, pyatspi.TEXT_BOUNDARY_CHAR, ("9", 1, 2)),
+                (text.getTextAfterOffset, 0, pyatspi.TEXT_BOUNDARY_CHAR, ("9", 1, 2)),
+                (text.getTextAtOffset, 0, pyatspi.TEXT_BOUNDARY_LINE_START, ("19", 0, 2))):
+            seen = tuple(ask(offset, boundary))  # (text, start, end)
+            report.expect(seen == wanted, f"{ask.__name__} {offset} of '19' is {wanted}", seen)
+        # A text set through the accessibility layer keeps to the box's limit, as a paste does.
+        box.queryEditableText().setTextContents("12345")
+        report.expect(wait_until(lambda: text_of(box) == "12", 3), "a text set by a client is cut to 2 bytes",
+                      repr(text_of(box)))
+    finally:
+        Atspi.set_timeout(-1, -1)
+
+
 def run(program):
     report = Report()
     events = Events()
@@ -213,6 +263,8 @@ def run(program):
         box_x, box_y = by_name(frame, "text", "横坐标"), by_name(frame, "text", "纵坐标")
         buttons = {name: by_name(frame, "push button", name) for name in ("开始", "重置", "落子", "提子")}
         report.expect(board.description == "空棋盘", "the empty board is described as such", repr(board.description))
+        report.expect(text_of(board) == "棋盘：空棋盘", "review reads the empty board as its name and 空棋盘",
+                      repr(text_of(board)[:20]))
         controls = {"横坐标": box_x, "纵坐标": box_y, **buttons}
         check_states(report, controls, {"开始", "重置"}, "with no game")
         for name, accessible in controls.items():
@@ -265,6 +317,7 @@ def run(program):
         report.expect(wait_until(lambda: text_of(box_x) == "" and text_of(box_y) == ""),
                       "both boxes report their text emptied", repr(text_of(box_x)) + " " + repr(text_of(box_y)))
         report.expect(board.name == "棋盘", "the board keeps its name", repr(board.name))
+        report.expect(text_of(board) == "棋盘：黑 4,4", "review reads the board's stones", repr(text_of(board)[:20]))
         # A name written again unchanged would be announced again.
         report.expect(not events.any("object:property-change:accessible-name", name="棋盘") and
                       not events.any("object:property-change:accessible-name", name="横坐标"),
@@ -276,6 +329,7 @@ def run(program):
             ("label", credits_name, []),
             ("status bar", "", [("notification", "黑 4,4，白方执子", [])]),
         ]), "window after the move")
+        check_text_boundaries(report, box_x)
     finally:
         process.terminate()
         try:

@@ -2,8 +2,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QList>
+#include <QTextBoundaryFinder>
 #include <QVariant>
+
+#include <algorithm>
+#include <vector>
 
 #include "ui/qt/qt_text.h"
 
@@ -13,6 +18,7 @@ namespace {
 constexpr const char* kHiddenProperty = "qorvelAccessibleHidden";
 constexpr const char* kRoleProperty = "qorvelAccessibleRole";
 constexpr const char* kReadOnlyProperty = "qorvelAccessibleReadOnly";
+constexpr const char* kReviewTextProperty = "qorvelAccessibleReviewText";
 
 QAccessible::Role QtRole(AccessibleRole role) {
     switch (role) {
@@ -30,6 +36,53 @@ bool OwnWidget(const QWidget& widget) { return widget.metaObject() == &QWidget::
 
 bool Presented(const QWidget* widget) {
     return !widget->isWindow() && !widget->property(kHiddenProperty).toBool();
+}
+
+// ---- Text by boundaries. Qt's own answer loops for ever when asked for the word or sentence
+// at the end of a text (the next boundary after the last is "none", which it takes for a
+// position before the end), and any assistive client may ask that. These answers come from
+// the list of boundaries, computed once per question, and cannot loop.
+
+enum class Side { Before, At, After };
+
+// Every boundary of `text` for the type, from 0 to its length.
+std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType type) {
+    std::vector<int> cuts{0};
+    if (text.isEmpty()) return cuts;
+    QTextBoundaryFinder::BoundaryType finderType = QTextBoundaryFinder::Grapheme;
+    switch (type) {
+        case QAccessible::CharBoundary: finderType = QTextBoundaryFinder::Grapheme; break;
+        case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
+        case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
+        default: cuts.push_back(static_cast<int>(text.size())); return cuts;  // one line
+    }
+    QTextBoundaryFinder finder(finderType, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at <= text.size(); at = finder.toNextBoundary()) {
+        if (at > cuts.back()) cuts.push_back(static_cast<int>(at));
+    }
+    if (cuts.back() != text.size()) cuts.push_back(static_cast<int>(text.size()));
+    return cuts;
+}
+
+// The piece before, at or after `offset` (-1 for the end), with its start and end.
+QString PieceOf(const QString& text, int offset, QAccessible::TextBoundaryType type, Side side,
+                int* start, int* end) {
+    const int length = static_cast<int>(text.size());
+    offset = offset < 0 ? length : std::min(offset, length);
+    const std::vector<int> cuts = Boundaries(text, type);
+    const int pieces = static_cast<int>(cuts.size()) - 1;
+    // The piece that holds the offset; at the end, a character is none, a word or a line the last.
+    int at = 0;
+    while (at < pieces && cuts[static_cast<std::size_t>(at) + 1] <= offset) ++at;
+    if (at == pieces && type != QAccessible::CharBoundary && pieces > 0) at = pieces - 1;
+    const int wanted = side == Side::Before ? at - 1 : side == Side::After ? at + 1 : at;
+    if (wanted < 0 || wanted >= pieces) {
+        *start = *end = offset;
+        return {};
+    }
+    *start = cuts[static_cast<std::size_t>(wanted)];
+    *end = cuts[static_cast<std::size_t>(wanted) + 1];
+    return text.mid(*start, *end - *start);
 }
 
 // A window whose children are the widgets it presents: the pointer overlay lies over the
@@ -61,17 +114,133 @@ private:
 };
 
 // Our widgets paint themselves: they say the role and state of their presentation, named and
-// described as the backend writes it.
-class OwnWidgetInterface final : public QAccessibleWidget {
+// described as the backend writes it. One with a review text (the board) has it as its text,
+// which a screen reader's review commands read in place of what it paints.
+class OwnWidgetInterface final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit OwnWidgetInterface(QWidget* widget)
         : QAccessibleWidget(widget, static_cast<QAccessible::Role>(widget->property(kRoleProperty).toInt())) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && !Review().isEmpty()) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         if (widget()->property(kReadOnlyProperty).toBool()) state.readOnly = true;
         return state;
     }
+
+    // The text: read only, no caret to move, nothing selected.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Review().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Review().size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint&) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Review(), offset, type, Side::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Review(), offset, type, Side::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Review(), offset, type, Side::After, start, end);
+    }
+
+private:
+    QString Review() const { return widget()->property(kReviewTextProperty).toString(); }
+};
+
+// A coordinate box as Qt presents a line edit, but with text boundaries that cannot hang. Edits
+// through the accessibility layer go the way of a paste, through the box's insertion rules.
+class CoordinateEditInterface final : public QAccessibleWidget,
+                                      public QAccessibleTextInterface,
+                                      public QAccessibleEditableTextInterface {
+public:
+    explicit CoordinateEditInterface(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Value ? Edit()->text() : QAccessibleWidget::text(kind);
+    }
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind != QAccessible::Value) return QAccessibleWidget::setText(kind, text);
+        replaceText(0, characterCount(), text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Edit()->isReadOnly();
+        state.readOnly = Edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !Edit()->hasSelectedText()) return;
+        *start = static_cast<int>(Edit()->selectionStart());
+        *end = *start + static_cast<int>(Edit()->selectedText().size());
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { Edit()->deselect(); }
+    void setSelection(int, int start, int end) override { Edit()->setSelection(start, end - start); }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return Edit()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+    // -2 stands for the caret, as Qt's own line edit takes it.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Edit()->text(), Caret(offset), type, Side::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Edit()->text(), Caret(offset), type, Side::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        return PieceOf(Edit()->text(), Caret(offset), type, Side::After, start, end);
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (Edit()->isReadOnly() || !Edit()->isEnabled()) return;
+        Edit()->setSelection(start, end - start);
+        if (text.isEmpty()) {
+            Edit()->del();
+        } else {
+            Edit()->insert(text);
+        }
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    int Caret(int offset) const { return offset == -2 ? Edit()->cursorPosition() : offset; }
 };
 
 // The two widgets of the announcer: a status bar and the notification inside it.
@@ -117,6 +286,11 @@ void InstallAccessibleInterfaces() {
     (void)installed;
 }
 
+void PresentCoordinateBox(QLineEdit& edit) {
+    // Registered before Qt makes its own, so Qt keeps to this one.
+    QAccessible::registerAccessibleInterface(new CoordinateEditInterface(&edit));
+}
+
 void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentation) {
     widget.setProperty(kHiddenProperty, presentation.hidden);
     if (!OwnWidget(widget)) return;
@@ -153,6 +327,7 @@ void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index)
     if (name != widget.accessibleName()) widget.setAccessibleName(name);
     const QString description = FromGbk(model.AccessibleDescription(index));
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
+    widget.setProperty(kReviewTextProperty, FromGbk(model.AccessibleReviewText(index)));
 }
 
 }  // namespace qorvel::ui::qt

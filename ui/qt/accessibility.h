@@ -3,6 +3,7 @@
 // Qt's own edit boxes, buttons and group boxes already say their role, text and state.
 #pragma once
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include "ui/control_model.h"
@@ -33,7 +34,12 @@ private:
     QWidget* notice_;
 };
 
-// Writes the model's accessible name and description of control `index` into its widget
+// Gives a coordinate box the backend's own interface: Qt's line edit is asked no text
+// boundaries (its own answer to some of them never returns). Call it once, right after making
+// the box.
+void PresentCoordinateBox(QLineEdit& edit);
+
+// Writes the model's accessible name, description and review text of control `index` into its widget
 // where the widget does not name itself; Qt tells the accessibility layer when they change.
 void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index);
 

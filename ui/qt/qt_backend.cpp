@@ -304,6 +304,7 @@ QWidget* QtBackend::MakeControl(int index) {
     switch (record.controlClass) {
         case ControlClass::EditBox: {
             auto* edit = new CoordinateEdit(record.edit, window_.get());
+            PresentCoordinateBox(*edit);
             SetColours(*edit, QPalette::Text, QPalette::Base, record);
             edit->WriteText(FromGbk(control.text));
             widget = edit;

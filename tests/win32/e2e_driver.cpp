@@ -2,6 +2,8 @@
 // (SendInput) and checks its windows, texts, enabled states, pixels and exit code.
 //
 //   qorvel_e2e.exe <program> <capture folder> <expected code page>
+//   qorvel_e2e.exe <program> --capture <file prefix>   the window at start and in a game, as
+//                                                        <prefix>start.bmp and <prefix>game.bmp
 //
 // Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any
 // failure. Every expected value is written out here, in UTF-16, not taken from the program's
@@ -19,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1112,6 +1115,41 @@ bool SystemHasNotifications() {
     return found;
 }
 
+// ---- Captures to measure: the window at start and in a game with one stone of each colour
+// and a point picked, for the contrast of every text and of the board under a colour scheme.
+
+void CaptureSession(Report& report, const std::wstring& program, const std::string& prefix) {
+    Session s(report, program);
+    if (!s.Start()) return;
+    const auto save = [&](const std::string& name) {
+        const Capture capture = Capture::OfClient(s.Window());
+        report.Expect(!capture.Empty() && capture.SaveBmp(prefix + name + ".bmp"), "capture " + name + " saved",
+                      prefix + name + ".bmp");
+    };
+    save("start");
+    Click(s, kStartStop);
+    WaitText(s, kStartStop, kStop, "按钮1 reads 停止 once a game runs");
+    std::wstring board = EmptyBoard();
+    for (const auto& [x, y, stone] : {std::tuple{4, 4, kBlackStone}, std::tuple{16, 4, kWhiteStone}}) {
+        Sleep(600);  // apart in time, so no two presses make a double-click
+        ClickAt(BoardPoint(s, 16 * x - 8 + 2, 16 * y - 8 + 2));
+        WaitUntil([&] { return s.Text(kBoxX) == std::to_wstring(x) && s.Text(kBoxY) == std::to_wstring(y); });
+        Click(s, kPlace);
+        board[PointIndex(x, y)] = stone;
+        WaitUntil([&] { return s.Text(kBoard) == board; });
+    }
+    report.Expect(s.Text(kBoard) == board, "two stones placed", "board " + Quoted(s.Text(kBoard).substr(0, 140)));
+    Sleep(600);
+    ClickAt(BoardPoint(s, 16 * 11 - 8 + 2, 16 * 11 - 8 + 2));
+    WaitUntil([&] { return s.Text(kBoxX) == L"11" && s.Text(kBoxY) == L"11"; });
+    MoveTo(ClientToScreenPoint(s.Window(), 300, 330));  // the pointer off every text
+    save("game");
+    PressKey(VK_ESCAPE);
+    const std::optional<DWORD> code = s.WaitForExit(10000);
+    report.Expect(code.has_value() && *code == 0, "Esc closes the window with exit code 0",
+                  code ? Number(static_cast<long>(*code)) : "still running");
+}
+
 // Esc on a button (and Alt+Esc before it, which must not close), with no game.
 void EscapeOnButtonSession(Report& report, const std::wstring& program) {
     Session s(report, program);
@@ -1156,9 +1194,18 @@ int main() {
         std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());
         return report.Failed() == 0 ? 0 : 1;
     }
+    if (argv != nullptr && argc == 4 && std::wstring_view(argv[2]) == L"--capture") {
+        wchar_t full[MAX_PATH] = {};
+        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+        Report report("", "capture");
+        CaptureSession(report, full, Utf8(argv[3]));
+        std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());
+        return report.Failed() == 0 ? 0 : 1;
+    }
     if (argv == nullptr || argc != 4) {
         std::fprintf(stderr, "usage: qorvel_e2e <program> <capture folder> <expected code page>\n"
-                             "       qorvel_e2e <program> --announcements <capture folder>\n");
+                             "       qorvel_e2e <program> --announcements <capture folder>\n"
+                             "       qorvel_e2e <program> --capture <capture file prefix>\n");
         return 2;
     }
     wchar_t full[MAX_PATH] = {};

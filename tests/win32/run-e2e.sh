@@ -19,7 +19,7 @@ installer="${3:+$(realpath "$3")}"
 work="$build/e2e"
 started=$(date +%s)
 
-need_tools test wine wineserver wineboot winepath Xvfb
+need_tools test wine wineserver wineboot winepath Xvfb convert python3
 [ -f "$program" ] || fail "no $program: run cmake --preset windows && cmake --build --preset windows"
 [ -z "$installer" ] || [ -f "$installer" ] || fail "no installer $installer: run scripts/release"
 [ -f "$build/qorvel_e2e.exe" ] || fail "no $build/qorvel_e2e.exe: the windows preset builds it with the tests on"
@@ -70,6 +70,41 @@ if [ -f "$stand_in" ]; then
 else
   expect "the stand-in $stand_in is built" false
 fi
+
+# The window under the default colours and under a high-contrast black scheme, set as a user
+# sets the system colours (HKCU\Control Panel\Colors): every text and the board's lines at
+# 4.5:1 against what is behind them, the black stone darker than the white one
+# (tests/qt/contrast.py measures both programs' captures alike).
+scheme() {
+  local name="$1" prefix="$work/prefix-$1" colour
+  shift
+  copy_prefix "$work/prefix-base" "$prefix"
+  printf '== colours: %s\n' "$name"
+  for colour in "$@"; do
+    WINEPREFIX="$prefix" wine reg add 'HKCU\Control Panel\Colors' /v "${colour%%=*}" /d "${colour#*=}" /f >/dev/null 2>&1
+  done
+  WINEPREFIX="$prefix" wineserver -w
+  local log="$work/colours-$name.log" shots="$work/captures/colours-$name-"
+  ( export WINEPREFIX="$prefix" LC_ALL=zh_CN.UTF-8; cd "$build" &&
+    wine qorvel_e2e.exe "$(winepath -w "$program")" --capture "$(winepath -w "$shots")" ) \
+    2>&1 | tr -d '\r' >"$log" || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  tally_from "the captures ($log)" <"$log"
+  local always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
+  local shot
+  for shot in start game; do
+    if [ -f "$shots$shot.bmp" ]; then convert "$shots$shot.bmp" -alpha off "$shots$shot.png" && rm -f "$shots$shot.bmp"; fi
+  done
+  tally_from "$name at start (${shots}start.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}start.png" \
+    "${always[@]}" "button 开始/停止" "button 重置" 2>&1 || true)
+  tally_from "$name in a game (${shots}game.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}game.png" \
+    --stones "${always[@]}" "button 开始/停止" "button 落子" "button 提子" "box 横坐标" "box 纵坐标" 2>&1 || true)
+}
+scheme default
+scheme high-contrast-black ButtonFace='0 0 0' ButtonText='255 255 255' Window='0 0 0' WindowText='255 255 255' \
+  GrayText='63 242 63' ButtonHilight='255 255 255' ButtonLight='255 255 255' ButtonShadow='128 128 128' \
+  ButtonDkShadow='255 255 255' Highlight='26 235 255' HighlightText='0 0 0' Menu='0 0 0' MenuText='255 255 255' \
+  WindowFrame='255 255 255' ActiveBorder='255 255 255'
 
 # The program file's resources (icon sizes, version, manifest) and, in the checker's own copy
 # of the same resource objects, that the manifest brings Common Controls v6.

@@ -84,7 +84,9 @@ bool NativeControl::Create(HINSTANCE instance, HWND window, const ControlState& 
     switch (record.controlClass) {
         case ControlClass::Label: AttachLabelRecord(window_, &record); return true;
         case ControlClass::EditBox: return SubclassEditBox(window_, &record);
-        case ControlClass::GroupBox: return SubclassGroupBox(window_, window);
+        case ControlClass::GroupBox:
+            KeepCaptionReadable(window_, record);
+            return SubclassGroupBox(window_, window);
         case ControlClass::Button:
         case ControlClass::TransLabel: return true;
     }

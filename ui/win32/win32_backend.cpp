@@ -421,7 +421,7 @@ LRESULT Win32Backend::OnControlColour(UINT message, HDC dc, HWND control) {
         const bool edit = message == WM_CTLCOLOREDIT && record.controlClass == ControlClass::EditBox;
         const bool group = message == WM_CTLCOLORSTATIC && record.controlClass == ControlClass::GroupBox;
         if (edit || group) {
-            SetTextColor(dc, win32::SystemColour(record.textColour));
+            SetTextColor(dc, group ? win32::InkColour(record) : win32::SystemColour(record.textColour));
             SetBkColor(dc, win32::SystemColour(record.backColour));
             return reinterpret_cast<LRESULT>(Native(index).Brush());
         }

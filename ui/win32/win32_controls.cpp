@@ -1,6 +1,7 @@
 #include "ui/win32/win32_controls.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <array>
@@ -13,10 +14,23 @@
 #include "ui/edit_rules.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
+#include "ui/readable_colours.h"
 #include "ui/win32/win32_text.h"
 
 namespace qorvel::ui::win32 {
 namespace {
+
+Colour FormColourOf(COLORREF colour) {
+    return Colour{(static_cast<uint32_t>(GetRValue(colour)) << 16) | (static_cast<uint32_t>(GetGValue(colour)) << 8) |
+                  GetBValue(colour)};
+}
+
+bool HighContrastOn() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) != 0 &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
 
 // ---- Fonts and colours
 
@@ -145,15 +159,18 @@ void PaintLabel(HWND label, HDC dc, RECT area) {
         SelectObject(dc, font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-        const COLORREF colour = SystemColour(record->textColour);
+        const COLORREF colour = InkColour(*record);
         SetTextColor(dc, colour);
+        // Whether the ink is the lighter decides which stone is drawn filled.
+        const Colour inkColour = FormColourOf(colour);
+        const Colour backColour = FormColourOf(SystemColour(record->backColour));
         const DcMeasure measure(dc);
         const std::vector<LabelRun> runs =
             LayOutLabel(Utf16(caption), client.right, client.bottom, record->label, measure);
         GlyphCell cell(dc);
         const Brush ink(CreateSolidBrush(colour), true);
         for (const LabelRun& run : runs) {
-            const char32_t glyph = run.boardGlyph && !run.text.empty() ? run.text[0] : U'\0';
+            const char32_t glyph = run.boardGlyph && !run.text.empty() ? StoneAsDrawn(run.text[0], inkColour, backColour) : U'\0';
             const std::vector<GlyphBox> boxes = BoardGlyphBoxes(glyph);
             if (!boxes.empty()) {
                 // Line glyphs as GDI rectangles: with GDI scaling on a high-density display
@@ -313,6 +330,20 @@ Font MakeControlFont(const FontRecord* record) {
 COLORREF SystemColour(Colour colour) {
     if (colour.IsFaceColour()) return GetSysColor(COLOR_BTNFACE);
     return RGB(colour.Red(), colour.Green(), colour.Blue());
+}
+
+COLORREF InkColour(const ControlRecord& record) {
+    const Colour ink = ReadableInk(FormColourOf(SystemColour(record.textColour)),
+                                   FormColourOf(SystemColour(record.backColour)),
+                                   FormColourOf(GetSysColor(COLOR_BTNTEXT)), HighContrastOn());
+    return RGB(ink.Red(), ink.Green(), ink.Blue());
+}
+
+void KeepCaptionReadable(HWND groupBox, const ControlRecord& record) {
+    // A visual style draws the caption in the style's own text colour, whatever colour the
+    // parent hands it; without one the system draws it in that colour. A class list that
+    // names no class turns the style off (Wine refuses the empty one).
+    if (InkColour(record) != SystemColour(record.textColour)) SetWindowTheme(groupBox, L" ", L" ");
 }
 
 Brush MakeColourBrush(Colour colour) {

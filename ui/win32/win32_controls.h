@@ -63,6 +63,14 @@ Font MakeControlFont(const FontRecord* record);
 // A colour of the form as the system draws it: the face-colour marker looks the system up.
 COLORREF SystemColour(Colour colour);
 
+// The colour a label's or a group box's text is drawn in: the form's, or the system's text
+// colour under high contrast or where the form's would vanish on the system's face.
+COLORREF InkColour(const ControlRecord& record);
+
+// A group box whose caption takes the system's text colour in place of the form's is drawn
+// without a visual style, which would draw it in the style's colour.
+void KeepCaptionReadable(HWND groupBox, const ControlRecord& record);
+
 // A brush of a form colour: the system's own for the face colour, else one made for it.
 Brush MakeColourBrush(Colour colour);
 

@@ -1,0 +1,38 @@
+#include "ui/readable_colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorvel::ui {
+namespace {
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(Colour colour) {
+    return 0.2126 * Linear(colour.Red()) + 0.7152 * Linear(colour.Green()) + 0.0722 * Linear(colour.Blue());
+}
+
+}  // namespace
+
+double ContrastRatio(Colour a, Colour b) {
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+Colour ReadableInk(Colour formInk, Colour face, Colour systemText, bool highContrast) {
+    if (highContrast || ContrastRatio(formInk, face) < kLeastInkContrast) return systemText;
+    return formInk;
+}
+
+char32_t StoneAsDrawn(char32_t glyph, Colour ink, Colour back) {
+    if (Luminance(ink) <= Luminance(back)) return glyph;
+    if (glyph == U'\u25CF') return U'\u25CB';  // black stone: the ring, dark inside
+    if (glyph == U'\u25CB') return U'\u25CF';  // white stone: the light disc
+    return glyph;
+}
+
+}  // namespace qorvel::ui

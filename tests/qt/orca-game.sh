@@ -10,8 +10,7 @@ program=$1
 session=$2
 log="$session/orca.log"
 : >"$session/report"
-passed=0
-failed=0
+. "$(dirname "$0")/../lib.sh"
 orca_pid=""
 program_pid=""
 
@@ -25,20 +24,15 @@ finish() {
     kill -KILL "$orca_pid" 2>/dev/null
     wait "$orca_pid" 2>/dev/null
   fi
-  printf '%d passed, %d failed\n' "$passed" "$failed" >>"$session/report"
+  tally >>"$session/report"
 }
 trap finish EXIT
 
 check() {  # check CONDITION-STATUS WHAT [HEARD]
-  if [ "$1" -eq 0 ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    {
-      printf 'FAIL [orca-game %s] %s\n' "$LANG" "$2"
-      [ -z "${3:-}" ] || printf '%s\n' "$3" | sed 's/^/    heard: /'
-    } >>"$session/report"
-  fi
+  {
+    expect "$2 ($LANG)" test "$1" -eq 0
+    [ "$1" -eq 0 ] || [ -z "${3:-}" ] || printf '%s\n' "$3" | sed 's/^/    heard: /'
+  } >>"$session/report"
 }
 
 # What Orca said, one utterance a line, from line $1 of its log on.

@@ -248,6 +248,14 @@ std::string ControlModel::AccessibleDescriptionOf(int index, std::string_view ca
     return Deliver([&] { return describer(caption); });
 }
 
+std::string ControlModel::AccessibleContext(int index) const {
+    const ControlRecord& record = *Control(index).record;
+    if (!record.tabStop || record.parent == kWindowParent) return {};
+    const int group = IndexOf(record.parent);
+    if (group < 0 || TurnWords(Control(group).text).empty()) return {};
+    return Control(group).text;
+}
+
 std::string ControlModel::AccessibleReviewText(int index) const {
     const std::string description = AccessibleDescription(index);
     if (description.empty()) return {};

@@ -38,7 +38,7 @@ check() {  # check CONDITION-STATUS WHAT [HEARD]
 # What Orca said, one utterance a line, from line $1 of its log on.
 spoken_since() {
   tail -n +"$(($1 + 1))" "$log" | tr -d '\r' | grep -a "SPEECH OUTPUT: '" |
-    sed -E "s/.*SPEECH OUTPUT: '(.*)' ?\{.*/\1/"
+    sed -E "s/.*SPEECH OUTPUT: '(.*)' ?\[?\{.*/\1/"
 }
 log_lines() { tr -d '\r' <"$log" | wc -l; }
 
@@ -133,6 +133,18 @@ said_once "黑 4,4，白方执子" "black 4,4"
 enter_point 16 16
 press space "白 16,16"
 said_once "白 16,16，黑方执子" "white 16,16"
+# Where am I (keypad Enter) on 落子 says the group's caption: whose turn it is.
+press KP_Enter "目标位置（黑方执子）"
+said_once "目标位置（黑方执子）" "where am I on 落子"
+# Flat review, a line up from 落子 at a time, reaches the board and reads its stones.
+board_read=1
+for _ in 1 2 3 4; do
+  press KP_Home "."
+  printf '%s\n' "$heard" | grep -qF "棋盘：黑 4,4；白 16,16" && { board_read=0; break; }
+done
+check $board_read "flat review reads the board as 棋盘：黑 4,4；白 16,16" "$heard"
+! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
+check $? "flat review says no line of the board" "$heard"
 enter_point 4 4
 press space 此处已有棋子
 said_once "此处已有棋子" "4,4 again"

@@ -253,6 +253,8 @@ public:
     using QWidget::QWidget;
 };
 
+// The bar says it is not shown, so that review, which reads what is on the screen, passes over
+// it and its notification; the notification is shown for each announcement.
 class RoleInterface final : public QAccessibleWidget {
 public:
     RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -260,6 +262,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
+        if (role() == QAccessible::StatusBar) state.invisible = true;
         return state;
     }
 };
@@ -320,12 +323,17 @@ void Announcer::Say(const QString& words) {
 
 void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index) {
     // Qt's own buttons and group boxes are named by their captions already, and say so when
-    // they change.
-    if (model.Presentation(index).name == NameSource::OwnCaption && !OwnWidget(widget)) return;
-    // Qt announces every write as a change: write only what changed, so nothing is said twice.
-    const QString name = FromGbk(model.AccessibleName(index));
-    if (name != widget.accessibleName()) widget.setAccessibleName(name);
-    const QString description = FromGbk(model.AccessibleDescription(index));
+    // they change. Qt announces every write as a change: write only what changed, so nothing
+    // is said twice.
+    if (model.Presentation(index).name != NameSource::OwnCaption || OwnWidget(widget)) {
+        const QString name = FromGbk(model.AccessibleName(index));
+        if (name != widget.accessibleName()) widget.setAccessibleName(name);
+    }
+    // Orca's where-am-I says a control's description, never the group around it: a control
+    // without words of its own is described by its group's caption, which tells the turn.
+    std::string words = model.AccessibleDescription(index);
+    if (words.empty()) words = model.AccessibleContext(index);
+    const QString description = FromGbk(words);
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
     widget.setProperty(kReviewTextProperty, FromGbk(model.AccessibleReviewText(index)));
 }

@@ -365,6 +365,12 @@ void QtBackend::Update(int index, Change change) {
                     break;
                 case ControlClass::GroupBox:
                     static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
+                    // Its caption describes the controls inside it (ApplyAccessibleTexts).
+                    for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
+                        if (model_->Control(child).record->parent == control.record->identity) {
+                            ApplyAccessibleTexts(*ControlWidget(child), *model_, child);
+                        }
+                    }
                     break;
                 case ControlClass::Label:
                 case ControlClass::TransLabel: widget->update(); break;

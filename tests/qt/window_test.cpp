@@ -336,6 +336,34 @@ private slots:
         QGuiApplication::clipboard()->clear();
     }
 
+    // ---- Qt's own texts: the message box's button in the locale's language, as the system's
+    // box reads on Windows.
+
+    void messageBoxButtonInTheLocaleLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("ok");
+        QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << QString::fromUtf8("确定");
+        QTest::newRow("zh_TW") << QStringLiteral("zh_TW") << QString::fromUtf8("確定");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("OK");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("OK");
+    }
+    void messageBoxButtonInTheLocaleLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, ok);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        Open(board::Handlers());
+        QLocale::setDefault(before);
+        QString shown;
+        const auto seen = WhenMessageBoxOpens([&](QMessageBox& box) {
+            shown = box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
+        });
+        Click(按钮1);
+        Click(按钮4);  // no coordinates entered
+        QVERIFY(*seen);
+        QCOMPARE(shown, ok);
+    }
+
     // ---- The window and its controls as built
 
     void window() {

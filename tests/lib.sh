@@ -21,6 +21,10 @@
 #   stop_xvfb              stops it (harmless when none runs); call it from the script's EXIT trap
 #   on_xvfb FOLDER COMMAND...  runs COMMAND with DISPLAY on a screen of its own and returns its
 #                          status; FOLDER is made if missing
+#   settled_screen OUT DISPLAY [RECT]  captures DISPLAY's screen into OUT (ImageMagick) until
+#                          two captures in a row are equal and show the window: RECT
+#                          (WxH+X+Y, the window's) is not one colour, or without it the screen
+#                          is not all black; fails after 10 s
 #
 # Packages
 #   files_left LIST        prints each path of LIST (a file of `dpkg-query -L` lines, taken
@@ -122,6 +126,30 @@ on_xvfb() {
   DISPLAY=$xvfb_display "$@" || status=$?
   stop_xvfb
   return "$status"
+}
+
+settled_screen() {
+  local out=$1 display=$2 rect=${3:-} previous="$1.previous.png" shown
+  rm -f "$previous"
+  for _ in $(seq 50); do
+    sleep 0.2
+    DISPLAY=$display import -window root "$out" 2>/dev/null || continue
+    if [ -n "$rect" ]; then
+      # Until the window has painted, its rectangle is one colour.
+      shown=$(convert "$out" -crop "$rect" +repage -format '%[fx:standard_deviation>0.01]' info:)
+    else
+      # The window lies on a black screen: until it shows, the capture is black.
+      shown=$(convert "$out" -format '%[fx:mean>0.1]' info:)
+    fi
+    [ "$shown" = 1 ] || continue
+    if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then
+      rm -f "$previous"
+      return 0
+    fi
+    cp "$out" "$previous"
+  done
+  rm -f "$previous"
+  return 1
 }
 
 files_left() {

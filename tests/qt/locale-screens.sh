@@ -26,20 +26,8 @@ start_xvfb "$work"
 display=$xvfb_display
 mkdir -m 700 "$work/runtime"
 
-# Captures the screen until two captures in a row are equal and show the window.
-settled() {
-  local out=$1 previous="$work/previous.png"
-  rm -f "$previous"
-  for _ in $(seq 50); do
-    sleep 0.2
-    DISPLAY=$display import -window root "$out" 2>/dev/null || continue
-    # The window lies on a black screen: until it shows, the capture is black.
-    [ "$(convert "$out" -format '%[fx:mean>0.1]' info:)" = 1 ] || continue
-    if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then return 0; fi
-    cp "$out" "$previous"
-  done
-  return 1
-}
+# Captures the screen until it has settled with the window shown (tests/lib.sh).
+settled() { settled_screen "$1" "$display"; }
 
 # One locale's window: it shows and settles, the program says nothing of a missing face, and
 # the capture is the first locale's, pixel for pixel.

@@ -62,20 +62,8 @@ theme_settings() {
   esac
 }
 
-# Captures the screen until two captures in a row are equal and show the window.
-settled() {
-  local out=$1 previous="$work/previous.png"
-  rm -f "$previous"
-  for _ in $(seq 50); do
-    sleep 0.2
-    DISPLAY=$display import -window root "$out" 2>/dev/null || continue
-    # Until the window has painted, its rectangle is one colour.
-    [ "$(convert "$out" -crop "$crop" +repage -format '%[fx:standard_deviation>0.01]' info:)" = 1 ] || continue
-    if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then return 0; fi
-    cp "$out" "$previous"
-  done
-  return 1
-}
+# Captures the screen until it has settled with the window shown (tests/lib.sh).
+settled() { settled_screen "$1" "$display" "$crop"; }
 
 # A left click at a window pixel; presses further apart in time than a double-click.
 click() {

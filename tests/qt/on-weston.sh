@@ -2,7 +2,9 @@
 # Runs a command as the client of a Weston compositor of its own and returns its status: by
 # default Weston's X11 backend on a virtual X screen, a compositor with an input seat; with
 # --headless its headless backend, which has none. Weston's home and XDG folders lie in the
-# work folder, and the command gets no X display, so Wayland is all it can reach.
+# work folder, and the command gets no X display, so Wayland is all it can reach; with the X11
+# backend WESTON_X_DISPLAY names the virtual X screen Weston's output fills, for a command
+# that captures it or moves its pointer.
 #   tests/qt/on-weston.sh [--headless] WORK-FOLDER COMMAND...
 set -euo pipefail
 backend=x11
@@ -41,5 +43,5 @@ done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start (see $work/weston.log)"
 sleep 0.5
 status=0
-env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@" || status=$?
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WESTON_X_DISPLAY="${xvfb_display:-}" "$@" || status=$?
 exit "$status"

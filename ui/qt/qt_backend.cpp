@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QTimer>
+#include <QWindow>
 #include <QtMath>
 
 #include <algorithm>
@@ -219,6 +221,42 @@ void UseProgramStyle() {
     QApplication::setPalette(style->standardPalette());
 }
 
+// A title bar Qt draws itself (on Wayland) offers to maximise every window, fixed or not, and
+// the compositor then asks for a size the fixed window does not take: Weston ends a client
+// whose window keeps another size. So the window takes the compositor's size, asks at once to
+// be restored, and takes its own size back once the compositor has restored it.
+class MaximiseRefusal final : public QObject {
+public:
+    explicit MaximiseRefusal(QWidget& window) : QObject(&window), window_(window), fixed_(window.size()) {
+        window.installEventFilter(this);
+        connect(window.windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if ((state & kRefused) == 0 || lifted_) return;
+            lifted_ = true;
+            window_.setMinimumSize(0, 0);
+            window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_ || event->type() != QEvent::Resize || !lifted_) return false;
+        QWindow* handle = window_.windowHandle();
+        if ((handle->windowStates() & kRefused) != 0) {
+            QTimer::singleShot(0, this, [handle] { handle->setWindowStates(handle->windowStates() & ~kRefused); });
+        } else if (window_.size() == fixed_) {
+            lifted_ = false;
+            window_.setFixedSize(fixed_);
+        }
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    QWidget& window_;
+    const QSize fixed_;
+    bool lifted_ = false;
+};
+
 }  // namespace
 
 QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
@@ -343,6 +381,7 @@ void QtBackend::Show() {
     const int first = model_->NextTabStop(-1, true);
     if (first >= 0) ControlWidget(first)->setFocus(Qt::OtherFocusReason);
     window_->show();
+    if (!model_->Form().window.maximiseBox && window_->windowHandle() != nullptr) new MaximiseRefusal(*window_);
     window_->activateWindow();
 }
 

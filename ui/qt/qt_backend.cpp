@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <QtMath>
 

@@ -145,6 +145,8 @@ done
 check $board_read "flat review reads the board as 棋盘：黑 4,4；白 16,16" "$heard"
 ! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
 check $? "flat review says no line of the board" "$heard"
+press KP_Up "棋盘："
+said_once "棋盘：黑 4,4；白 16,16" "flat review's current line (keypad 8) on the board"
 enter_point 4 4
 press space 此处已有棋子
 said_once "此处已有棋子" "4,4 again"

@@ -17,31 +17,43 @@ mkdir -p "$work"
 program_pid=$!
 trap 'kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true' EXIT
 
-# The compositor places the window; it is where the screen shows the face colour.
-window_rect() {
-  convert "$1" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%@' info:
-}
-capture() {
-  DISPLAY=$display xdotool mousemove 5 760
-  settled_screen "$1" "$display"
-}
-capture "$work/before.png" || fail "the window did not settle (see $work/program.log)"
-rect=$(window_rect "$work/before.png")  # WxH+X+Y, title bar included
+# The pointer rests on the shell's panel, over no window: the compositor places windows below it.
+park_pointer() { DISPLAY=$display xdotool mousemove 1000 10; }
+panel=32
+park_pointer
+settled_screen "$work/before.png" "$display" || fail "the window did not settle (see $work/program.log)"
+# The compositor places the window; it is where the screen below the panel shows the face colour.
+rect=$(convert "$work/before.png" -crop "1024x$((768 - panel))+0+$panel" +repage -fill black +opaque '#efefef' \
+  -fill white -opaque '#efefef' -format '%@' info:)  # WxH+X+Y, title bar included
 read -r width height left top < <(sed 's/[x+]/ /g' <<<"$rect")
+top=$((top + panel))
+rect="${width}x${height}+${left}+${top}"
+convert "$work/before.png" -crop "$rect" +repage "$work/window-before.png"
 convert "$work/before.png" -crop "${width}x30+${left}+${top}" +repage "$work/title-bar.png"
 printf 'window at %s; title bar: %s\n' "$rect" "$work/title-bar.png"
+# Found whole: the fixed client area with Qt's title bar and frame (30 px above, 3 px around).
+expect "the window found is 556 x 356" test "${width}x$height" = 556x356
 
-# Qt's title bar: close, maximise and minimise buttons 18 px wide from the right, 5 px apart.
+# The window shows as before again within 10 s (it may be maximised for a moment), and the
+# program still runs.
 same_window_alive() {
-  sleep 1.5
-  kill -0 "$program_pid" 2>/dev/null || { echo "the program ended: $(cat "$work/program.log")"; return 1; }
-  capture "$work/after.png" || { echo "the window did not settle"; return 1; }
-  local differ
-  differ=$(compare -metric AE "$work/before.png" "$work/after.png" "$work/diff.png" 2>&1 || true)
-  [ "$differ" = 0 ] || { echo "$differ pixels differ (see $work/diff.png)"; return 1; }
+  local differ=""
+  for _ in $(seq 50); do
+    sleep 0.2
+    kill -0 "$program_pid" 2>/dev/null || { echo "the program ended: $(cat "$work/program.log")"; return 1; }
+    DISPLAY=$display import -window root "$work/after.png" 2>/dev/null || continue
+    convert "$work/after.png" -crop "$rect" +repage "$work/window-after.png"
+    differ=$(compare -metric AE "$work/window-before.png" "$work/window-after.png" "$work/diff.png" 2>&1 || true)
+    [ "$differ" = 0 ] && return 0
+  done
+  echo "$differ pixels of the window still differ after 10 s (see $work/after.png and $work/diff.png)"
+  return 1
 }
+# Qt's title bar: close, maximise and minimise buttons 18 px wide from the right, 5 px apart.
 DISPLAY=$display xdotool mousemove $((left + width - 8 - 18 - 5 - 9)) $((top + 15)) click 1
+park_pointer
 expect "the maximise button leaves the window as it was, the program running" same_window_alive
 DISPLAY=$display xdotool mousemove $((left + width / 2)) $((top + 15)) click --repeat 2 --delay 80 1
+park_pointer
 expect "a double-click on the title leaves the window as it was, the program running" same_window_alive
 tally

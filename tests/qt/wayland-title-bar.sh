@@ -34,19 +34,20 @@ printf 'window at %s; title bar: %s\n' "$rect" "$work/title-bar.png"
 # Found whole: the fixed client area with Qt's title bar and frame (30 px above, 3 px around).
 expect "the window found is 556 x 356" test "${width}x$height" = 556x356
 
-# The window shows as before again within 10 s (it may be maximised for a moment), and the
-# program still runs.
+# Within 10 s the window shows as before again (it may be maximised for a moment) and stays so
+# for a second, the program running all the while.
 same_window_alive() {
-  local differ=""
+  local differ="" steady=0
   for _ in $(seq 50); do
     sleep 0.2
     kill -0 "$program_pid" 2>/dev/null || { echo "the program ended: $(cat "$work/program.log")"; return 1; }
     DISPLAY=$display import -window root "$work/after.png" 2>/dev/null || continue
     convert "$work/after.png" -crop "$rect" +repage "$work/window-after.png"
     differ=$(compare -metric AE "$work/window-before.png" "$work/window-after.png" "$work/diff.png" 2>&1 || true)
-    [ "$differ" = 0 ] && return 0
+    if [ "$differ" = 0 ]; then steady=$((steady + 1)); else steady=0; fi
+    [ "$steady" -lt 5 ] || return 0
   done
-  echo "$differ pixels of the window still differ after 10 s (see $work/after.png and $work/diff.png)"
+  echo "the window did not stay as it was: $differ pixels differ (see $work/after.png and $work/diff.png)"
   return 1
 }
 # Qt's title bar: close, maximise and minimise buttons 18 px wide from the right, 5 px apart.

@@ -675,6 +675,9 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, pasted);
         QFETCH(QString, shown);
+        // A Wayland clipboard passes the text through the compositor as UTF-8, which cannot
+        // hold a lone surrogate: Qt's Wayland client ends the connection on such an offer.
+        if (!ActivatesItself() && !pasted.isValidUtf16()) QSKIP("a Wayland clipboard cannot carry a lone surrogate");
         StartGame();
         FocusOn(编辑框1);
         Type(before);

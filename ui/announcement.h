@@ -17,7 +17,7 @@ class ControlModel;
 struct GameView {
     std::string boardName;   // the board's accessible name: "棋盘"
     std::string stones;      // the board's description: "黑 4,4；白 16,16", or "空棋盘"
-    std::string noStones;    // what the description says of the empty board: "空棋盘"
+    std::string noStones;    // what the board's description says of an empty board: "空棋盘"
     std::string turn;        // 分组框1's caption: "目标位置（黑方执子）"
     std::string gameButton;  // 按钮1's caption: "开始" or "停止"
 };

@@ -15,7 +15,7 @@ namespace qorvel::ui {
 class ControlModel;
 
 // What changed in a control, so the backend knows what to push to its native control.
-// AccessibleTexts: the name or the description a screen reader says for it may read
+// AccessibleTexts: the name or description a screen reader says for it may read
 // differently (ControlModel::AccessibleName and AccessibleDescription), because a caption it
 // is made from was written; the model sends it for every control the caption touches.
 enum class Change { Text, Disabled, Visible, Geometry, AccessibleTexts };

@@ -240,7 +240,7 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
         facts->name = std::move(name);
         if (announce && !systemAnnounces) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
-    // The value changes with the description, which says it.
+    // The value changes with its description, which says it.
     facts->value = Wide(model_->AccessibleReviewText(index));
     std::wstring description = Wide(model_->AccessibleDescription(index));
     if (description != facts->description) {

@@ -247,15 +247,24 @@ void CheckedSession::Edit(int index, std::string_view bytes, bool paste) {
     Require(accepted == 0 || text.size() <= 2, "input never makes a box hold more than two bytes");
     const std::string_view added = std::string_view(text).substr(before.size());
     if (paste) {
-        // What the pasted text is: everything up to its first NUL or line break.
-        const std::string_view pasted = std::string_view(input).substr(0, input.find_first_of(std::string_view("\0\r\n", 3)));
-        Require(pasted.starts_with(added), "pasting takes the start of the pasted text");
-        std::size_t whole = 0;
-        while (whole < added.size()) whole += CharacterLength(pasted, whole);
-        Require(whole == added.size(), "pasting takes whole characters");
-        if (enabled && added.size() < pasted.size()) {
-            const std::size_t next = CharacterLength(pasted, added.size());
-            Require(before.size() + added.size() + next > 2, "pasting stops only at the limit");
+        // What the pasted text is: everything up to its first NUL or line break. The box takes
+        // whole characters of it (a surrogate pair is one), each as its GBK form, which for the
+        // euro sign is the one byte 0x80.
+        const std::u16string_view pasted =
+            std::u16string_view(wide).substr(0, wide.find_first_of(std::u16string_view(u"\0\r\n", 3)));
+        std::string taken;
+        std::size_t at = 0;
+        while (at < pasted.size() && taken.size() < added.size()) {
+            const bool pair = at + 1 < pasted.size() && pasted[at] >= 0xD800 && pasted[at] <= 0xDBFF &&
+                              pasted[at + 1] >= 0xDC00 && pasted[at + 1] <= 0xDFFF;
+            taken += ui::Utf16ToGbk(pasted.substr(at, pair ? 2 : 1));
+            at += pair ? 2 : 1;
+        }
+        Require(taken == added, "pasting takes whole characters from the start of the pasted text");
+        if (enabled && at < pasted.size()) {
+            // The limit counts the rest's bytes as a text does: 0x80 or more opens a pair.
+            const std::string rest = ui::Utf16ToGbk(pasted.substr(at));
+            Require(before.size() + added.size() + CharacterLength(rest, 0) > 2, "pasting stops only at the limit");
         }
     } else {
         for (const char c : added) Require(IsTypedDigit(c), "typing takes digits and '-' only");

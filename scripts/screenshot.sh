@@ -12,7 +12,7 @@ need_tools extras Xvfb xdotool import
 
 work=$(mktemp -d)
 program=""
-trap '[ -z "$program" ] || kill "$program" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop_process "$program"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb "$work"
 private_home "$work/home"
 export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb

@@ -26,6 +26,10 @@
 #                          (WxH+X+Y, the window's) is not one colour, or without it the screen
 #                          is not all black; fails after 10 s
 #
+# Processes
+#   stop_process PID       ends PID (SIGTERM) and waits for it; harmless when PID is empty or
+#                          has ended already
+#
 # Packages
 #   files_left LIST        prints each path of LIST (a file of `dpkg-query -L` lines, taken
 #                          before a purge) that is still there: a file or link, or an empty
@@ -111,11 +115,8 @@ start_xvfb() {
 }
 
 stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  fi
+  stop_process "$xvfb_pid"
+  xvfb_pid=""
 }
 
 on_xvfb() {
@@ -150,6 +151,12 @@ settled_screen() {
   done
   rm -f "$previous"
   return 1
+}
+
+stop_process() {
+  [ -n "${1:-}" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 files_left() {

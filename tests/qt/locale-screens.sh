@@ -16,11 +16,7 @@ need_locales zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8
 rm -rf "$work"
 mkdir -p "$work"
 program_pid=""
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  stop_xvfb
-}
-trap cleanup EXIT
+trap 'stop_process "$program_pid"; stop_xvfb' EXIT
 
 start_xvfb "$work"
 display=$xvfb_display
@@ -47,8 +43,7 @@ for name in "${locales[@]}"; do
     "${settings[@]}" "$program" 2>"$work/$name.log" &
   program_pid=$!
   expect "$name: the window shows, settles and equals ${locales[0]}'s" same_window "$name"
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
+  stop_process "$program_pid"
   program_pid=""
 done
 tally

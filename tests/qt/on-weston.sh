@@ -17,11 +17,7 @@ need_tools test weston
 rm -rf "$work"
 mkdir -p "$work"
 weston_pid=""
-cleanup() {
-  if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
-  stop_xvfb
-}
-trap cleanup EXIT
+trap 'stop_process "$weston_pid"; stop_xvfb' EXIT
 
 private_home "$work/home"
 socket=qorvel-weston

@@ -15,10 +15,7 @@ orca_pid=""
 program_pid=""
 
 finish() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-  fi
+  stop_process "$program_pid"
   # Orca does not end on SIGTERM. Only this test's own Orca is killed, by its PID.
   if [ -n "$orca_pid" ]; then
     kill -KILL "$orca_pid" 2>/dev/null

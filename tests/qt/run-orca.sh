@@ -22,7 +22,7 @@ rm -rf "$work"
 mkdir -p "$work"
 openbox_pid=""
 stop_session() {
-  if [ -n "$openbox_pid" ]; then kill "$openbox_pid" 2>/dev/null || true; wait "$openbox_pid" 2>/dev/null || true; fi
+  stop_process "$openbox_pid"
   openbox_pid=""
   stop_xvfb
 }

@@ -27,11 +27,7 @@ need_locales zh_CN.UTF-8
 rm -rf "$work"
 mkdir -p "$work"
 program_pid=""
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  stop_xvfb
-}
-trap cleanup EXIT
+trap 'stop_process "$program_pid"; stop_xvfb' EXIT
 
 start_xvfb "$work"
 display=$xvfb_display
@@ -115,8 +111,7 @@ for theme in "${themes[@]}"; do
     expect "$theme: the window settles" false
   fi
   expect "$theme: the program says nothing" sh -c "! grep '^qorvel:' '$work/$theme.log'"
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
+  stop_process "$program_pid"
   program_pid=""
 done
 tally

@@ -37,6 +37,9 @@ make_prefix "$work/prefix-base"
 start_xvfb "$work"
 export DISPLAY="$xvfb_display"
 
+# The driver writes its captures as BMP files; they are kept as PNG.
+as_png() { if convert "$1" -alpha off "${1%.bmp}.png"; then rm -f "$1"; fi; }
+
 run() {
   local codepage="$1" locale="$2" prefix="$work/prefix-$1"
   copy_prefix "$work/prefix-base" "$prefix"
@@ -93,7 +96,7 @@ scheme() {
   local always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
   local shot
   for shot in start game; do
-    if [ -f "$shots$shot.bmp" ]; then convert "$shots$shot.bmp" -alpha off "$shots$shot.png" && rm -f "$shots$shot.bmp"; fi
+    if [ -f "$shots$shot.bmp" ]; then as_png "$shots$shot.bmp"; fi
   done
   tally_from "$name at start (${shots}start.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}start.png" \
     "${always[@]}" "button 开始/停止" "button 重置" 2>&1 || true)
@@ -135,12 +138,10 @@ if [ -n "$installer" ]; then
   tally_from "the installer test ($log)" <"$log"
 fi
 
-if command -v convert >/dev/null; then
-  for bmp in "$work"/captures/*.bmp; do
-    [ -e "$bmp" ] || continue
-    convert "$bmp" -alpha off "${bmp%.bmp}.png" && rm -f "$bmp"
-  done
-fi
+for bmp in "$work"/captures/*.bmp; do
+  [ -e "$bmp" ] || continue
+  as_png "$bmp"
+done
 if compgen -G "$work/captures/*" >/dev/null; then printf 'captures: %s\n' "$work/captures"; fi
 
 # Statically linked, it must still stay under 1 MiB.

@@ -9,10 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-20}
 bin=build/linux/bench
-for program in qorvel_startup_probe qt_bare_window qt_text_window; do
-  [ -x "$bin/$program" ] || { echo "startup: $bin/$program missing; build preset linux first" >&2; exit 1; }
-done
 . tests/lib.sh
+for program in qorvel_startup_probe qt_bare_window qt_text_window; do
+  [ -x "$bin/$program" ] || fail "$bin/$program missing; build preset linux first"
+done
 need_tools extras Xvfb
 [ -x /usr/bin/time ] || fail "/usr/bin/time missing: run scripts/install-deps extras"
 

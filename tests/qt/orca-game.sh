@@ -153,13 +153,7 @@ no_announcement "4,4 again"
 press Return 落子
 no_announcement "the box closed"
 said_once "落子" "the box closed: the focus is back on 落子"
-press Tab 提子
-press Tab 横坐标
-type_number 16
-press Tab 纵坐标
-type_number 16
-press Tab 停止
-press Tab 落子
+enter_point 16 16
 press Tab 提子
 press space 已提走
 said_once "白 16,16 已提走" "remove 16,16"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/board_glyphs.h"
+
 namespace qorvel::ui {
 namespace {
 
@@ -30,8 +32,10 @@ Colour ReadableInk(Colour formInk, Colour face, Colour systemText, bool highCont
 
 char32_t StoneAsDrawn(char32_t glyph, Colour ink, Colour back) {
     if (Luminance(ink) <= Luminance(back)) return glyph;
-    if (glyph == U'\u25CF') return U'\u25CB';  // black stone: the ring, dark inside
-    if (glyph == U'\u25CB') return U'\u25CF';  // white stone: the light disc
+    const char32_t black = RowOf(BoardGlyph::BlackStone).codePoint;
+    const char32_t white = RowOf(BoardGlyph::WhiteStone).codePoint;
+    if (glyph == black) return white;  // black stone: the ring, dark inside
+    if (glyph == white) return black;  // white stone: the light disc
     return glyph;
 }
 

@@ -11,7 +11,6 @@ namespace {
 // Words of the stone description.
 constexpr std::string_view kBlackWord = "\xBA\xDA";                // 黑
 constexpr std::string_view kWhiteWord = "\xB0\xD7";                // 白
-constexpr std::string_view kStoneSeparator = "\xA3\xBB";           // ；
 constexpr std::string_view kNoStones = "\xBF\xD5\xC6\xE5\xC5\xCC";  // 空棋盘
 
 static_assert(PointPosition(1, 1) == 1 && PointPosition(19, 19) == 757);
@@ -54,7 +53,7 @@ std::string DescribeStones(std::string_view board) {
                 : glyph == GbkOf(BoardGlyph::WhiteStone) ? kWhiteWord
                                                          : std::string_view{};
             if (colour.empty()) continue;
-            if (!words.empty()) words += kStoneSeparator;
+            if (!words.empty()) words += texts::kStoneSeparator;
             words += colour;
             words += ' ';
             words += std::to_string(x) + ',' + std::to_string(y);

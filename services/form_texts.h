@@ -1,6 +1,6 @@
 // The texts the form stores that the handlers also write or compare: the empty board, which
-// the form gives 标签1 and ResetBoard writes back, and the captions that mean "no game in
-// progress". Defined once here, beside the services, so both sides of the seam use the same
+// the form gives 标签1 and ResetBoard writes back, the captions that mean "no game in
+// progress", and the separator of the board's description. Defined once here, beside the services, so both sides of the seam use the same
 // bytes; constant data with no include beyond the standard library and the glyph table, so
 // board/ takes it as it takes services/services.h. Texts are GBK, written as escaped bytes with what they spell beside them.
 #pragma once
@@ -16,6 +16,9 @@ namespace qorvel::texts {
 
 inline constexpr std::string_view kTargetCaption = "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3";  // 目标位置
 inline constexpr std::string_view kStartCaption = "\xBF\xAA\xCA\xBC";                  // 开始
+// Between the stones of the board's description, which the handlers write and the
+// announcements split into stones.
+inline constexpr std::string_view kStoneSeparator = "\xA3\xBB";  // ；
 
 // ---- The empty board: 19 rows of 19 two-byte glyphs, CR LF between rows and none after
 // the last, 758 bytes (board/board_text.h explains the board text it starts).

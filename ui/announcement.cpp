@@ -17,7 +17,6 @@ constexpr std::string_view kComma = "\xA3\xAC";                               //
 constexpr std::string_view kColon = "\xA3\xBA";                               // ：
 constexpr std::string_view kOpenBracket = "\xA3\xA8";                         // （
 constexpr std::string_view kCloseBracket = "\xA3\xA9";                        // ）
-constexpr std::string_view kStoneSeparator = "\xA3\xBB";                      // ；
 
 // Where `what` begins in `text` at a character boundary, or npos: a byte search alone could
 // match the trail byte of one character and the lead byte of the next.
@@ -34,10 +33,10 @@ std::vector<std::string_view> Stones(std::string_view description, std::string_v
     if (description == noStones) return stones;
     std::size_t begin = 0;
     for (;;) {
-        const std::size_t end = FindCharacters(description, kStoneSeparator, begin);
+        const std::size_t end = FindCharacters(description, texts::kStoneSeparator, begin);
         stones.push_back(description.substr(begin, end - begin));
         if (end == std::string_view::npos) return stones;
-        begin = end + kStoneSeparator.size();
+        begin = end + texts::kStoneSeparator.size();
     }
 }
 

@@ -406,7 +406,7 @@ void QtBackend::Update(int index, Change change) {
                     static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
                     // Its caption describes the controls inside it (ApplyAccessibleTexts).
                     for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
-                        if (model_->Control(child).record->parent == control.record->identity) {
+                        if (model_->ParentOf(child) == index) {
                             ApplyAccessibleTexts(*ControlWidget(child), *model_, child);
                         }
                     }

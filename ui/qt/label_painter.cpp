@@ -13,13 +13,12 @@
 #include <optional>
 #include <utility>
 
-#include "ui/qt/qt_text.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
+#include "ui/qt/qt_text.h"
 
 namespace qorvel::ui::qt {
 namespace {
-
 
 // Metrics made on first use: a caption of board glyphs only is laid out without its font,
 // which then never has to be loaded.

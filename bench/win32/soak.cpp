@@ -116,8 +116,7 @@ int main() {
         std::fprintf(stderr, "usage: qorvel_soak <program> [placements and removals] [refusals]\n");
         return 2;
     }
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+    const std::wstring full = FullPath(argv[1]);
     const int moves = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 10000;
     const int refusals = argc > 3 ? static_cast<int>(std::wcstol(argv[3], nullptr, 10)) : 10000;
     Report report("", "soak");

@@ -1180,8 +1180,7 @@ int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv != nullptr && argc == 4 && std::wstring_view(argv[2]) == L"--announcements") {
-        wchar_t full[MAX_PATH] = {};
-        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+        const std::wstring full = FullPath(argv[1]);
         wchar_t log[MAX_PATH] = {};
         if (GetEnvironmentVariableW(L"QORVEL_UIA_LOG", log, MAX_PATH) == 0) {
             std::fprintf(stderr, "qorvel_e2e: --announcements needs QORVEL_UIA_LOG, the stand-in's log file\n");
@@ -1195,8 +1194,7 @@ int main() {
         return report.Failed() == 0 ? 0 : 1;
     }
     if (argv != nullptr && argc == 4 && std::wstring_view(argv[2]) == L"--capture") {
-        wchar_t full[MAX_PATH] = {};
-        GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
+        const std::wstring full = FullPath(argv[1]);
         Report report("", "capture");
         CaptureSession(report, full, Utf8(argv[3]));
         std::printf("%d passed, %d failed\n", report.Passed(), report.Failed());
@@ -1208,9 +1206,7 @@ int main() {
                              "       qorvel_e2e <program> --capture <capture file prefix>\n");
         return 2;
     }
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(argv[1], MAX_PATH, full, nullptr);
-    const std::wstring program = full;
+    const std::wstring program = FullPath(argv[1]);
     const std::string captures = Utf8(argv[2]);
     const unsigned expectedCodePage = static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10));
     // The program's accessible objects reach this process through COM.

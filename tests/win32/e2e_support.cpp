@@ -18,6 +18,12 @@ std::string Utf8(std::wstring_view text) {
     return out;
 }
 
+std::wstring FullPath(const wchar_t* path) {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    return full;
+}
+
 std::string Quoted(std::wstring_view text) {
     std::wstring shown;
     for (wchar_t c : text) {

@@ -23,6 +23,8 @@ namespace qorvel::e2e {
 std::string Utf8(std::wstring_view text);
 // A text made readable in a report: control characters escaped, quotes around it.
 std::string Quoted(std::wstring_view text);
+// A path from the command line made absolute, as the program is started by it.
+std::wstring FullPath(const wchar_t* path);
 
 // Counts checks and prints one line for each failure; the first failures also dump the
 // program's windows and save a capture of the screen.

@@ -62,12 +62,6 @@ std::optional<std::wstring> ShortcutTarget(const std::wstring& shortcut) {
     return target;
 }
 
-std::wstring FullPath(const wchar_t* path) {
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(path, MAX_PATH, full, nullptr);
-    return full;
-}
-
 void Run(Report& report, const std::wstring& program, const std::wstring& shortcut) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::optional<std::wstring> target = ShortcutTarget(shortcut);

@@ -3,11 +3,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
-#include <cwchar>
-#include <iterator>
 #include <new>
-
-#include "ui/win32/win32_controls.h"
 
 namespace qorvel::ui::win32 {
 namespace {
@@ -208,11 +204,10 @@ LONG MsaaAddedState(const AccessiblePresentation& presentation) {
     return state;
 }
 
-bool SystemAnnouncesNameChange(HWND control, const AccessiblePresentation& presentation) {
-    if (presentation.name != NameSource::OwnCaption) return false;
-    wchar_t name[64] = {};
-    GetClassNameW(control, name, static_cast<int>(std::size(name)));
-    return std::wcscmp(name, kLabelClass) != 0 && std::wcscmp(name, kTransLabelClass) != 0;
+bool SystemAnnouncesNameChange(ControlClass controlClass, const AccessiblePresentation& presentation) {
+    // Labels and the transparent label are our own window classes.
+    return presentation.name == NameSource::OwnCaption && controlClass != ControlClass::Label &&
+           controlClass != ControlClass::TransLabel;
 }
 
 bool PresentAccessibly(HWND window, const std::shared_ptr<AccessibleFacts>& facts) {

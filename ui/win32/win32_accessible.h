@@ -18,9 +18,9 @@ namespace qorvel::ui::win32 {
 LONG MsaaRole(AccessibleRole role);
 // The state bits a presentation adds to what the standard object says of the window.
 LONG MsaaAddedState(const AccessiblePresentation& presentation);
-// Whether the system itself announces a change of the name of `control`: the system's own
-// controls do when their name is their caption.
-bool SystemAnnouncesNameChange(HWND control, const AccessiblePresentation& presentation);
+// Whether the system itself announces a change of the name of a control of the class: the
+// system's own controls do when their name is their caption.
+bool SystemAnnouncesNameChange(ControlClass controlClass, const AccessiblePresentation& presentation);
 
 // Said in place of what the system's standard object for the window says. The backend keeps
 // them current; every object handed out shares them, and may outlive the window.

@@ -234,7 +234,7 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
     win32::AccessibleFacts* facts = Native(index).Facts();
     if (facts == nullptr) return;
     HWND control = Native(index).Window();
-    const bool systemAnnounces = win32::SystemAnnouncesNameChange(control, model_->Presentation(index));
+    const bool systemAnnounces = win32::SystemAnnouncesNameChange(Record(index).controlClass, model_->Presentation(index));
     std::wstring name = Wide(model_->AccessibleName(index));
     if (name != facts->name) {
         facts->name = std::move(name);

@@ -1,8 +1,7 @@
-// What the Windows program tells MSAA (and UI Automation, which reads MSAA) about the controls
-// the system cannot present right by itself: our labels, which it takes for unnamed clients;
-// the coordinate boxes, which it would name after whatever lies before them; the overlay,
-// which only takes presses for the board. The system's own buttons and group boxes already
-// say their role, caption and state.
+// What the Windows program tells MSAA (and UI Automation, which reads MSAA) about each of its
+// controls, in place of what the system's standard object says: the role, name and state ui/
+// decides (ui/accessible_presentation.h). By itself the system takes our labels for unnamed
+// clients and names a coordinate box after whatever lies before it.
 #pragma once
 
 #include <windows.h>  // the backend's target defines WIN32_LEAN_AND_MEAN and NOMINMAX

@@ -2,12 +2,13 @@
 """Measures a capture of the window's client area: the contrast of each text and of the
 board's lines against what is behind them, and which of two stones is the darker.
 
-    contrast.py WINDOW.png [--stones] [REGION...]
+    contrast.py WINDOW.png start|game
 
-Prints one line a region, "name ratio ink back", then checks each REGION named: 4.5:1 or more
-(the credits, which the form draws pure red on the face colour, 3.4:1, what they have under
-the default scheme). With --stones, the cell of the black stone at (4, 4) must be darker than
-that of the white one at (16, 4). Closes with "N passed, N failed" and exits 1 on a failure.
+Prints one line a region, "name ratio ink back", then checks the regions that CHECKED names
+for the moment captured, at start or in a game: 4.5:1 or more (the credits, which the form
+draws pure red on the face colour, 3.4:1, what they have under the default scheme). In a
+game, the cell of the black stone at (4, 4) must be darker than that of the
+white one at (16, 4). Closes with "N passed, N failed" and exits 1 on a failure.
 
 The ink of a region is its pixel that stands out most from the region's commonest colour, its
 background: the core of a stroke, where the glyph covers the pixel whole. Regions are in
@@ -33,6 +34,14 @@ REGIONS = [
     ("box 横坐标", 346, 58, 76, 20),
     ("box 纵坐标", 346, 114, 76, 20),
 ]
+
+# The regions checked at start and in a game: the texts of the controls enabled then (a
+# disabled control's grey is what says it is off) and the board's lines.
+ALWAYS = ["board lines", "label 横坐标", "label 纵坐标", "credits", "caption 目标位置", "caption 控制"]
+CHECKED = {
+    "start": ALWAYS + ["button 开始/停止", "button 重置"],
+    "game": ALWAYS + ["button 开始/停止", "button 落子", "button 提子", "box 横坐标", "box 纵坐标"],
+}
 
 
 def luminance(rgb):
@@ -71,14 +80,11 @@ def least(name):
 
 
 def main():
-    args = sys.argv[1:]
-    stones = "--stones" in args
-    args = [a for a in args if a != "--stones"]
-    image = read(args[0])
-    wanted = args[1:]
-    unknown = [name for name in wanted if name not in {region[0] for region in REGIONS}]
-    if unknown:
-        sys.exit(f"contrast.py: no region {', '.join(unknown)}")
+    if len(sys.argv) != 3 or sys.argv[2] not in CHECKED:
+        sys.exit("usage: contrast.py WINDOW.png start|game")
+    image = read(sys.argv[1])
+    wanted = CHECKED[sys.argv[2]]
+    stones = sys.argv[2] == "game"
     passed = failed = 0
     for name, x, y, w, h in REGIONS:
         region = list(pixels(image, x, y, w, h))

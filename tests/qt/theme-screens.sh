@@ -69,7 +69,7 @@ click() {
 # The middle of the press band of board point (column, row).
 point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
 
-# Measures a capture and checks the regions named (tests/qt/contrast.py).
+# Measures a capture and checks it at start or in a game (tests/qt/contrast.py).
 measure() {
   local capture=$1 label=$2
   shift 2
@@ -82,7 +82,6 @@ same_as_today() {
   [ "$differ" = 0 ] || { echo "$differ pixels differ (see $1 and $2)"; return 1; }
 }
 
-always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
 for theme in "${themes[@]}"; do
   printf '%s\n' "$theme"
   read -ra settings <<<"$(theme_settings "$theme")"
@@ -96,7 +95,7 @@ for theme in "${themes[@]}"; do
   if settled "$work/$theme-screen.png"; then
     convert "$work/$theme-screen.png" -crop "$crop" +repage "$work/$theme.png"
     expect "$theme: the window is today's" same_as_today "$work/$theme.png" "$work/$theme-diff.png"
-    measure "$work/$theme.png" "$theme at start" "${always[@]}" "button 开始/停止" "button 重置"
+    measure "$work/$theme.png" "$theme at start" start
     # A game: a black stone at (4, 4), a white one at (16, 4), point (11, 11) picked.
     click 384 272
     point 4 4; click 480 64
@@ -105,8 +104,7 @@ for theme in "${themes[@]}"; do
     DISPLAY=$display xdotool mousemove --window "$window" 300 330
     expect "$theme: the window settles in a game" settled "$work/$theme-game-screen.png"
     convert "$work/$theme-game-screen.png" -crop "$crop" +repage "$work/$theme-game.png"
-    measure "$work/$theme-game.png" "$theme in a game" --stones "${always[@]}" "button 开始/停止" "button 落子" \
-      "button 提子" "box 横坐标" "box 纵坐标"
+    measure "$work/$theme-game.png" "$theme in a game" game
   else
     expect "$theme: the window settles" false
   fi

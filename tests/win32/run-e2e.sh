@@ -93,15 +93,12 @@ scheme() {
     2>&1 | tr -d '\r' >"$log" || true
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   tally_from "the captures ($log)" <"$log"
-  local always=("board lines" "label 横坐标" "label 纵坐标" credits "caption 目标位置" "caption 控制")
   local shot
   for shot in start game; do
     if [ -f "$shots$shot.bmp" ]; then as_png "$shots$shot.bmp"; fi
   done
-  tally_from "$name at start (${shots}start.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}start.png" \
-    "${always[@]}" "button 开始/停止" "button 重置" 2>&1 || true)
-  tally_from "$name in a game (${shots}game.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}game.png" \
-    --stones "${always[@]}" "button 开始/停止" "button 落子" "button 提子" "box 横坐标" "box 纵坐标" 2>&1 || true)
+  tally_from "$name at start (${shots}start.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}start.png" start 2>&1 || true)
+  tally_from "$name in a game (${shots}game.png)" < <(python3 "$root/tests/qt/contrast.py" "${shots}game.png" game 2>&1 || true)
 }
 scheme default
 scheme high-contrast-black ButtonFace='0 0 0' ButtonText='255 255 255' Window='0 0 0' WindowText='255 255 255' \

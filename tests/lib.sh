@@ -82,12 +82,12 @@ tally_from() {
   text=$(cat)
   summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$text" | tail -n 1 || true)
   [ -z "$text" ] || grep -vE '^[0-9]+ passed, [0-9]+ failed$' <<<"$text" || true
-  if [ -n "$summary" ]; then printf '%s: %s\n' "$what" "$summary"; fi
   if [ -z "$summary" ]; then
     printf 'FAIL [%s] %s ended without a result\n' "$_lib_name" "$what"
     failed=$((failed + 1))
     return 0
   fi
+  printf '%s: %s\n' "$what" "$summary"
   passed=$((passed + ${summary%% passed*}))
   rest=${summary#*, }
   failed=$((failed + ${rest%% failed}))

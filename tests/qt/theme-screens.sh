@@ -6,8 +6,8 @@
 # - every capture at start is the same pixels as the window today (default-window.png);
 # - every text of an enabled control and the board's lines keep a contrast of at least 4.5:1
 #   against what is behind them, and the black stone is darker than the white one.
-# The credits are the exception the form makes: pure red on the face colour, 3.5:1; they
-# must keep that. Disabled controls are not measured: their grey is what says they are off.
+# The credits are the exception the form makes: pure red on the face colour, held to the 3.4:1
+# they have under the default theme. Disabled controls are not measured: their grey is what says they are off.
 #   tests/qt/theme-screens.sh PROGRAM WORK-FOLDER
 set -euo pipefail
 program=$1

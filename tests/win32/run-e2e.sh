@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver against the cross-built qorvel.exe under Wine on a virtual X
 # display: once with the Windows code page 936 (zh_CN locale) and once with 1252 (C.UTF-8),
-# then a game whose announcements a stand-in uiautomationcore.dll records, each in a fresh
-# Wine prefix inside the build folder. Prints the driver's failures, the time
-# taken and the size of the .exe, and closes with "N passed, N failed"; exits non-zero on any
-# failure. Run after `cmake --build --preset windows`.
+# then a game whose announcements a stand-in uiautomationcore.dll records, then the window's
+# contrast under the default colours and a high-contrast scheme, each in a fresh Wine prefix
+# inside the build folder, and the program file's resources. Prints the driver's failures, the
+# time taken and the size of the .exe, and closes with "N passed, N failed"; exits non-zero on
+# any failure. Run after `cmake --build --preset windows`.
 #   tests/win32/run-e2e.sh [build folder [program [installer]]]
 # The build folder (default build/windows) holds the driver; the program driven is its
 # qorvel.exe unless another is given (the release zip's). With an installer, it is tested

@@ -20,20 +20,13 @@ build/linux/qorvel &
 program=$!
 window=$(xdotool search --sync --onlyvisible --name '^Qorvel V1\.10')
 
-# A left click at a pixel of the window's client area; presses further apart in time than a
-# double-click, so each counts.
-click() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.6
-}
-# The middle of the press band of board point (column, row).
-point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
-place() { point "$1" "$2"; click 480 64; }  # 按钮4 "落子"
+# Clicks as a player's, at a pixel of the window's client area or at a board point (tests/lib.sh).
+place() { click_point "$window" "$1" "$2"; click_window "$window" 480 64; }  # 按钮4 "落子"
 
-click 384 272  # 按钮1 "开始"
+click_window "$window" 384 272  # 按钮1 "开始"
 place 4 4; place 16 16; place 16 4; place 4 16; place 10 10; place 11 10; place 10 11
 place 9 12; place 12 11
-point 11 12  # the next point picked, shown in the coordinate boxes
+click_point "$window" 11 12  # the next point picked, shown in the coordinate boxes
 sleep 0.3
 import -window "$window" "$out"
 echo "screenshot: wrote $out ($(identify -format '%wx%h' "$out"))"

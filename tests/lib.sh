@@ -26,6 +26,12 @@
 #                          (WxH+X+Y, the window's) is not one colour, or without it the screen
 #                          is not all black; fails after 10 s
 #
+# Input to the program's window (xdotool, on $DISPLAY)
+#   click_window WINDOW X Y  a left click at pixel (X, Y) of WINDOW's client area, then a pause
+#                          longer than a double-click, so that each click counts alone
+#   click_point WINDOW COLUMN ROW  the same at board point (COLUMN, ROW), the middle of its
+#                          press band
+#
 # Processes
 #   stop_process PID       ends PID (SIGTERM) and waits for it; harmless when PID is empty or
 #                          has ended already
@@ -152,6 +158,13 @@ settled_screen() {
   rm -f "$previous"
   return 1
 }
+
+click_window() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.6
+}
+
+click_point() { click_window "$1" $((16 * $2 + 1)) $((16 * $3 - 2)); }
 
 stop_process() {
   [ -n "${1:-}" ] || return 0

@@ -61,13 +61,9 @@ theme_settings() {
 # Captures the screen until it has settled with the window shown (tests/lib.sh).
 settled() { settled_screen "$1" "$display" "$crop"; }
 
-# A left click at a window pixel; presses further apart in time than a double-click.
-click() {
-  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.6
-}
-# The middle of the press band of board point (column, row).
-point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
+# A click at a window pixel, and at a board point (tests/lib.sh), on this test's screen.
+click() { DISPLAY=$display click_window "$window" "$@"; }
+point() { DISPLAY=$display click_point "$window" "$@"; }
 
 # Measures a capture and checks it at start or in a game (tests/qt/contrast.py).
 measure() {

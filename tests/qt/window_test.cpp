@@ -953,9 +953,9 @@ private slots:
         SetProperty(MainWindow, 标签1, property::Caption,
                     Text(board::PutGlyph(board::EmptyBoard(), board::PointPosition(7, 7), GbkOf(BoardGlyph::BlackStone))));
         QCOMPARE(watch.paints, before);  // setting the caption only marks the label
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QVERIFY(watch.paints > before);
+        // The next paint request comes at once under X11; a compositor paces it by its frame
+        // callbacks, so under Wayland it may take a few rounds of the event loop.
+        QTRY_VERIFY(watch.paints > before);
         QCOMPARE(watch.painted.boundingRect(), board->rect());
         QVERIFY(CellMismatch(Grab(), CellOf(7, 7), U'●').isEmpty());
     }

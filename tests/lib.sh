@@ -21,6 +21,9 @@
 #   stop_xvfb              stops it (harmless when none runs); call it from the script's EXIT trap
 #   on_xvfb FOLDER COMMAND...  runs COMMAND with DISPLAY on a screen of its own and returns its
 #                          status; FOLDER is made if missing
+#   screen_session FOLDER  a fresh FOLDER with a screen of its own in $display and a private
+#                          FOLDER/runtime for the program; the EXIT trap stops $program_pid
+#                          (once the script sets it) and the screen
 #   settled_screen OUT DISPLAY [RECT]  captures DISPLAY's screen into OUT (ImageMagick) until
 #                          two captures in a row are equal and show the window: RECT
 #                          (WxH+X+Y, the window's) is not one colour, or without it the screen
@@ -133,6 +136,17 @@ on_xvfb() {
   DISPLAY=$xvfb_display "$@" || status=$?
   stop_xvfb
   return "$status"
+}
+
+screen_session() {
+  local folder=$1
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  program_pid=""
+  trap 'stop_process "$program_pid"; stop_xvfb' EXIT
+  start_xvfb "$folder"
+  display=$xvfb_display
+  mkdir -m 700 "$folder/runtime"
 }
 
 settled_screen() {

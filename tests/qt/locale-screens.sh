@@ -13,14 +13,7 @@ locales=(zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8 C.UTF-8 none)
 need_tools test Xvfb import compare
 need_locales zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8
 
-rm -rf "$work"
-mkdir -p "$work"
-program_pid=""
-trap 'stop_process "$program_pid"; stop_xvfb' EXIT
-
-start_xvfb "$work"
-display=$xvfb_display
-mkdir -m 700 "$work/runtime"
+screen_session "$work"
 
 # Captures the screen until it has settled with the window shown (tests/lib.sh).
 settled() { settled_screen "$1" "$display"; }

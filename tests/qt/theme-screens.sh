@@ -24,14 +24,7 @@ need_locales zh_CN.UTF-8
 [ -n "$(find /usr/lib -path '*qt6/plugins/platformthemes/libqt6ct.so' -print -quit)" ] ||
   fail "qt6ct is missing: run scripts/install-deps test"
 
-rm -rf "$work"
-mkdir -p "$work"
-program_pid=""
-trap 'stop_process "$program_pid"; stop_xvfb' EXIT
-
-start_xvfb "$work"
-display=$xvfb_display
-mkdir -m 700 "$work/runtime"
+screen_session "$work"
 
 # qt6ct reads its settings from XDG_CONFIG_HOME: each of its themes gets a folder of its own.
 mkdir -p "$work/qt6ct-light/config/qt6ct" "$work/qt6ct-darker/config/qt6ct" "$work/breeze-dark/config/qt6ct"

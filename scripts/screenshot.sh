@@ -11,13 +11,13 @@ need_tools extras Xvfb xdotool import
 [ -x build/linux/qorvel ] || fail "build preset linux first"
 
 work=$(mktemp -d)
-program=""
-trap 'stop_process "$program"; stop_xvfb; rm -rf "$work"' EXIT
-start_xvfb "$work"
+on_exit 'rm -rf "$work"'
+screen_session "$work/screen"
 private_home "$work/home"
-export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
 build/linux/qorvel &
 program=$!
+on_exit 'stop_process "$program"'
 window=$(xdotool search --sync --onlyvisible --name '^Qorvel V1\.10')
 
 # Clicks as a player's, at a pixel of the window's client area or at a board point (tests/lib.sh).

@@ -16,14 +16,13 @@
 #                          its counts; a run with no such line counts as one failure
 #   tally                  prints the closing "N passed, N failed"; returns 1 if anything failed
 #
-# A virtual X screen, on a display number it picks itself
-#   start_xvfb FOLDER      sets xvfb_pid and xvfb_display (":N"); the log goes to FOLDER/xvfb.log
-#   stop_xvfb              stops it (harmless when none runs); call it from the script's EXIT trap
-#   on_xvfb FOLDER COMMAND...  runs COMMAND with DISPLAY on a screen of its own and returns its
-#                          status; FOLDER is made if missing
-#   screen_session FOLDER  a fresh FOLDER with a screen of its own in $display and a private
-#                          FOLDER/runtime for the program; the EXIT trap stops $program_pid
-#                          (once the script sets it) and the screen
+# A virtual X screen, on a display number it picks itself: the one way the scripts get one
+#   screen_session FOLDER  a fresh FOLDER (emptied if it exists) with a screen of its own, its
+#                          name (":N") in $display, its log in FOLDER/xvfb.log, and a private
+#                          FOLDER/runtime for the program; the screen is stopped at exit
+#                          (on_exit). Called again, it stops the screen it started before
+#   on_xvfb FOLDER COMMAND...  runs COMMAND with DISPLAY on a screen_session of its own in
+#                          FOLDER and returns its status; the screen ends with it
 #   settled_screen OUT DISPLAY [RECT]  captures DISPLAY's screen into OUT (ImageMagick) until
 #                          two captures in a row are equal and show the window: RECT
 #                          (WxH+X+Y, the window's) is not one colour, or without it the screen
@@ -35,9 +34,14 @@
 #   click_point WINDOW COLUMN ROW  the same at board point (COLUMN, ROW), the middle of its
 #                          press band
 #
-# Processes
+# Processes, and what a script undoes when it ends
 #   stop_process PID       ends PID (SIGTERM) and waits for it; harmless when PID is empty or
 #                          has ended already
+#   on_exit COMMAND        adds COMMAND (a string, evaluated then, so "$var" is read at exit)
+#                          to what the script runs when it exits: the last added runs first,
+#                          and every one runs even if another fails; the exit status stays.
+#                          The script's one EXIT trap: set no other (a `trap ... EXIT` would
+#                          drop these). A subshell starts with none of its parent's
 #
 # Packages
 #   files_left LIST        prints each path of LIST (a file of `dpkg-query -L` lines, taken
@@ -107,46 +111,42 @@ tally() {
   [ "$failed" -eq 0 ]
 }
 
-xvfb_pid=""
-xvfb_display=""
+_lib_xvfb_pid=""
 
-start_xvfb() {
+screen_session() {
   local folder=$1
+  # A subshell's screen is its own: the parent's is not stopped, and it is stopped at the
+  # subshell's exit.
+  if [ "${_lib_xvfb_owner:-}" != "$BASHPID" ]; then
+    _lib_xvfb_pid=""
+    _lib_xvfb_owner=$BASHPID
+    on_exit _lib_stop_xvfb
+  fi
+  _lib_stop_xvfb
+  rm -rf "$folder"
+  mkdir -p "$folder"
   exec 3>"$folder/display"
   # Mesa, which draws for the clients' GLX in the server, keeps a shader cache in the home.
   HOME=$folder XDG_CACHE_HOME=$folder/cache \
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
-  xvfb_pid=$!
+  _lib_xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
   [ -s "$folder/display" ] || fail "Xvfb did not start (see $folder/xvfb.log)"
-  xvfb_display=":$(cat "$folder/display")"
+  display=":$(cat "$folder/display")"
+  mkdir -m 700 "$folder/runtime"
 }
 
-stop_xvfb() {
-  stop_process "$xvfb_pid"
-  xvfb_pid=""
+_lib_stop_xvfb() {
+  stop_process "$_lib_xvfb_pid"
+  _lib_xvfb_pid=""
 }
 
 on_xvfb() {
-  local folder=$1 status=0
-  shift
-  mkdir -p "$folder"
-  start_xvfb "$folder"
-  DISPLAY=$xvfb_display "$@" || status=$?
-  stop_xvfb
-  return "$status"
-}
-
-screen_session() {
   local folder=$1
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  program_pid=""
-  trap 'stop_process "$program_pid"; stop_xvfb' EXIT
-  start_xvfb "$folder"
-  display=$xvfb_display
-  mkdir -m 700 "$folder/runtime"
+  shift
+  # In a subshell: its screen, and the exit command that stops it, end with it.
+  ( screen_session "$folder"; DISPLAY=$display "$@" )
 }
 
 settled_screen() {
@@ -184,6 +184,21 @@ stop_process() {
   [ -n "${1:-}" ] || return 0
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+}
+
+_lib_exit_commands=()
+_lib_exit_owner=""
+
+on_exit() {
+  # A subshell inherits the list but not the trap: it starts a list of its own.
+  [ "$_lib_exit_owner" = "$BASHPID" ] || { _lib_exit_commands=(); _lib_exit_owner=$BASHPID; }
+  _lib_exit_commands=("$1" "${_lib_exit_commands[@]}")
+  trap _lib_run_exit_commands EXIT
+}
+
+_lib_run_exit_commands() {
+  local command
+  for command in "${_lib_exit_commands[@]}"; do eval "$command" || true; done
 }
 
 files_left() {

@@ -38,7 +38,7 @@ cleanup() {
   gpgconf --kill gpg-agent 2>/dev/null
   rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 keys="$work/keys"
 mkdir -p "$keys"
 export GNUPGHOME="$work/gnupg"

@@ -12,7 +12,7 @@ quiet() { "$@" >"$work/log" 2>&1 || { head -n 40 "$work/log"; return 1; }; }
 
 need_tools test npm node python3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 # npm's cache and settings in the test's folder, not the caller's home.
 private_home "$work/home"
 export npm_config_cache="$work/npm-cache" npm_config_update_notifier=false

@@ -17,9 +17,9 @@ need_tools extras Xvfb
 [ -x /usr/bin/time ] || fail "/usr/bin/time missing: run scripts/install-deps extras"
 
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-start_xvfb "$work"
-export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
+on_exit 'rm -rf "$work"'
+screen_session "$work/screen"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
 results=$work/results
 # One run: wall time in ms (start to exit after the first paint) and peak RSS in KiB.
 measure() {

@@ -22,10 +22,10 @@ need_locales zh_CN.UTF-8
 rm -rf "$work"
 mkdir -p "$work"
 private_home "$work/home"
-trap 'stop_prefixes; stop_xvfb' EXIT
+screen_session "$work/screen"
+on_exit stop_prefixes
 make_prefix "$work/prefix"
-start_xvfb "$work"
-export DISPLAY="$xvfb_display" WINEPREFIX="$work/prefix" LC_ALL=zh_CN.UTF-8
+export DISPLAY="$display" WINEPREFIX="$work/prefix" LC_ALL=zh_CN.UTF-8
 # The figures come out line by line, as the program prints them.
 ( cd "$build" && wine qorvel_soak.exe "$(winepath -w "$build/qorvel.exe")" "${1:-10000}" "${2:-10000}" ) 2>&1 |
   stdbuf -oL tr -d '\r'

@@ -52,7 +52,7 @@ cleanup() {
   "${sudo[@]}" find "$lists_dir" -maxdepth 2 -name "*${list_prefix}_*" -delete
   rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
 
 # One source of the test, as a user writes it: repository folder $1, keyring $2.

@@ -12,7 +12,7 @@ deb=$(realpath "$1")
 quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log"; return 1; }; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)

@@ -14,6 +14,8 @@ need_tools test Xvfb import compare
 need_locales zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8
 
 screen_session "$work"
+program_pid=""
+on_exit 'stop_process "$program_pid"'
 
 # Captures the screen until it has settled with the window shown (tests/lib.sh).
 settled() { settled_screen "$1" "$display"; }

@@ -16,20 +16,18 @@ need_tools test weston
 
 rm -rf "$work"
 mkdir -p "$work"
-weston_pid=""
-trap 'stop_process "$weston_pid"; stop_xvfb' EXIT
-
 private_home "$work/home"
 socket=qorvel-weston
 options=(--backend="$backend-backend.so" --socket="$socket" --idle-time=0 --no-config)
 if [ "$backend" = x11 ]; then
   need_tools test Xvfb
-  start_xvfb "$work"
-  DISPLAY=$xvfb_display weston "${options[@]}" --width=1024 --height=768 >"$work/weston.log" 2>&1 &
+  screen_session "$work/screen"
+  DISPLAY=$display weston "${options[@]}" --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 else
   weston "${options[@]}" >"$work/weston.log" 2>&1 &
 fi
 weston_pid=$!
+on_exit 'stop_process "$weston_pid"'
 # Ready when its shell has come up: the socket alone exists before the outputs do.
 for _ in $(seq 100); do
   grep -q "launching '.*weston-desktop-shell'" "$work/weston.log" 2>/dev/null && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
@@ -64,7 +62,7 @@ run_client() {
   # of them may end the process first: without it, a crash leaves its core dump.
   (ulimit -c unlimited 2>/dev/null || true
    exec env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QTEST_DISABLE_STACK_DUMP=1 \
-     WESTON_X_DISPLAY="${xvfb_display:-}" "$@")
+     WESTON_X_DISPLAY="${display:-}" "$@")
 }
 status=0
 run_client "$@" || status=$?

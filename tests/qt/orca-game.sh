@@ -23,7 +23,7 @@ finish() {
   fi
   tally >>"$session/report"
 }
-trap finish EXIT
+on_exit finish
 
 check() {  # check CONDITION-STATUS WHAT [HEARD]
   {

@@ -18,7 +18,7 @@ need_tools test Xvfb dbus-run-session
 
 rm -rf "$work"
 private_home "$work/home"
-trap stop_xvfb EXIT
+screen_session "$work/screen"
 # The X display only: a desktop session's Wayland or bus must not leak in.
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-QT_QPA_PLATFORM=xcb on_xvfb "$work" dbus-run-session -- "$python" "$here/atspi_test.py" "$program"
+DISPLAY=$display QT_QPA_PLATFORM=xcb dbus-run-session -- "$python" "$here/atspi_test.py" "$program"

@@ -21,21 +21,16 @@ need_locales zh_CN.UTF-8
 rm -rf "$work"
 mkdir -p "$work"
 openbox_pid=""
-stop_session() {
-  stop_process "$openbox_pid"
-  openbox_pid=""
-  stop_xvfb
-}
-trap stop_session EXIT
+on_exit 'stop_process "$openbox_pid"'
 
 for name in "${locales[@]}"; do
   session="$work/$name"
+  screen_session "$session/screen"
   mkdir -p "$session/orca"
-  start_xvfb "$session"
   # Nothing of the desktop this runs from: its own home, display, buses and locale, and no
   # speech server (Orca would start one; SPEECHD_CMD stands in for its start command, and fails).
   private_home "$session/home"
-  export DISPLAY="$xvfb_display" LANG="$name" LC_ALL="$name" LANGUAGE="" SPEECHD_CMD=/bin/false \
+  export DISPLAY="$display" LANG="$name" LC_ALL="$name" LANGUAGE="" SPEECHD_CMD=/bin/false \
     SPEECHD_ADDRESS="unix_socket:$session/home/runtime/no-speech-server"
   unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY XDG_SESSION_TYPE
@@ -47,6 +42,7 @@ for name in "${locales[@]}"; do
   elapsed=$((($(date +%s%N) - started) / 1000000))
   tally_from "$name" <"$session/report"
   printf '%s: the game took %d.%01d s\n' "$name" $((elapsed / 1000)) $((elapsed % 1000 / 100))
-  stop_session
+  stop_process "$openbox_pid"
+  openbox_pid=""
 done
 tally

@@ -25,6 +25,8 @@ need_locales zh_CN.UTF-8
   fail "qt6ct is missing: run scripts/install-deps test"
 
 screen_session "$work"
+program_pid=""
+on_exit 'stop_process "$program_pid"'
 
 # qt6ct reads its settings from XDG_CONFIG_HOME: each of its themes gets a folder of its own.
 mkdir -p "$work/qt6ct-light/config/qt6ct" "$work/qt6ct-darker/config/qt6ct" "$work/breeze-dark/config/qt6ct"

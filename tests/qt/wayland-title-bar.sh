@@ -15,7 +15,7 @@ display=$WESTON_X_DISPLAY
 mkdir -p "$work"
 "$program" 2>"$work/program.log" &
 program_pid=$!
-trap 'stop_process "$program_pid"' EXIT
+on_exit 'stop_process "$program_pid"'
 
 # The pointer rests on the shell's panel, over no window: the compositor places windows below it.
 park_pointer() { DISPLAY=$display xdotool mousemove 1000 10; }

@@ -31,12 +31,12 @@ rm -rf "$work"
 mkdir -p "$work/captures"
 # Wine keeps its default prefix and caches in the home, fontconfig its caches: this run's own.
 private_home "$work/home"
-trap 'stop_prefixes; stop_xvfb' EXIT
+screen_session "$work/screen"
+on_exit stop_prefixes
 
 make_prefix "$work/prefix-base"
 
-start_xvfb "$work"
-export DISPLAY="$xvfb_display"
+export DISPLAY="$display"
 
 # The driver writes its captures as BMP files; they are kept as PNG.
 as_png() { if convert "$1" -alpha off "${1%.bmp}.png"; then rm -f "$1"; fi; }

@@ -2,7 +2,7 @@
 # QORVEL_FONT_PACKAGE Debian package), cut down to the characters the form shows, as WOFF2 in
 # the site's fonts/ folder, with the face's licence beside it. The same bytes every build: the
 # change note's date is SOURCE_DATE_EPOCH's, and only when that is set.
-#   QORVEL_WEB_SITE_DIR      the site folder the files go into
+#   QORVEL_SITE_DIR      the site folder the files go into
 #   QORVEL_WEB_FONT_SOURCES  C++ sources whose GBK texts the page shows
 #   QORVEL_WEB_FONT_TEXTS    texts the page shows that are in no source (UTF-8)
 set(QORVEL_WEB_FONT_SOURCES
@@ -37,7 +37,7 @@ if(NOT QORVEL_LABEL_FACE OR NOT EXISTS ${label_face_doc}/copyright)
 endif()
 
 set(label_face_work ${PROJECT_BINARY_DIR}/label-face)
-set(label_face_fonts ${QORVEL_WEB_SITE_DIR}/fonts)
+set(label_face_fonts ${QORVEL_SITE_DIR}/fonts)
 set(label_face_text_options)
 foreach(text IN LISTS QORVEL_WEB_FONT_TEXTS)
   list(APPEND label_face_text_options --text ${text})

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <string_view>
 
 namespace qorvel::board {
 namespace {
@@ -133,90 +135,14 @@ double RoundNumber(double value, int32_t decimals) {
 }
 
 std::string NumberToText(double value) {
-    // The C-locale "%.13g", written here rather than by printf (which follows the process
-    // locale's decimal point) or by to_chars with a precision (missing from some C++
-    // libraries): the exact decimal value of the double, rounded half to even.
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    std::string text = std::signbit(value) ? "-" : "";
-    if (std::isinf(value)) return text + "inf";
-    if (value == 0) return text + "0";
-
-    // |value| = mantissa * 2^binary, the mantissa odd.
-    int binary = 0;
-    const double fraction = std::frexp(std::fabs(value), &binary);
-    auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    binary -= 53;
-    while ((mantissa & 1) == 0) {
-        mantissa >>= 1;
-        ++binary;
-    }
-
-    // The exact value as a decimal integer (base 1e9 limbs, lowest first) times 10^-fives:
-    // mantissa * 2^binary, or mantissa * 5^fives / 10^fives for a negative power of two.
-    constexpr uint32_t kLimb = 1000000000;
-    std::vector<uint32_t> limbs;
-    for (uint64_t m = mantissa; m != 0; m /= kLimb) limbs.push_back(static_cast<uint32_t>(m % kLimb));
-    const auto multiply = [&limbs](uint64_t factor) {
-        uint64_t carry = 0;
-        for (auto& limb : limbs) {
-            const uint64_t product = limb * factor + carry;
-            limb = static_cast<uint32_t>(product % kLimb);
-            carry = product / kLimb;
-        }
-        for (; carry != 0; carry /= kLimb) limbs.push_back(static_cast<uint32_t>(carry % kLimb));
-    };
-    const int fives = binary < 0 ? -binary : 0;
-    for (int left = binary > 0 ? binary : 0; left > 0; left -= 30) multiply(uint64_t{1} << std::min(left, 30));
-    for (int left = fives; left > 0; left -= 13) {
-        uint64_t power = 1;
-        for (int i = 0; i < std::min(left, 13); ++i) power *= 5;
-        multiply(power);
-    }
-    std::string digits = std::to_string(limbs.back());
-    for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
-        const std::string part = std::to_string(*limb);
-        digits.append(9 - part.size(), '0').append(part);
-    }
-    // The power of ten of the first digit.
-    int exponent = static_cast<int>(digits.size()) - 1 - fives;
-
-    constexpr std::size_t kPrecision = 13;
-    if (digits.size() > kPrecision) {
-        const char next = digits[kPrecision];
-        const bool beyondHalf =
-            digits.find_first_not_of('0', kPrecision + 1) != std::string::npos;
-        const bool odd = (digits[kPrecision - 1] - '0') % 2 != 0;
-        digits.resize(kPrecision);
-        if (next > '5' || (next == '5' && (beyondHalf || odd))) {
-            std::size_t i = kPrecision;
-            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-            if (i == 0) {
-                digits.insert(digits.begin(), '1');
-                digits.pop_back();
-                ++exponent;
-            } else {
-                ++digits[i - 1];
-            }
-        }
-    }
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    const auto withPoint = [](std::string whole, std::string_view rest) {
-        if (!rest.empty()) whole.append(".").append(rest);
-        return whole;
-    };
-    if (exponent < -4 || exponent >= static_cast<int>(kPrecision)) {
-        text += withPoint(digits.substr(0, 1), std::string_view(digits).substr(1));
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        text += exponent < 0 ? "e-" : "e+";
-        if (magnitude < 10) text += '0';
-        text += std::to_string(magnitude);
-    } else if (exponent >= 0) {
-        const auto whole = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() < whole) digits.append(whole - digits.size(), '0');
-        text += withPoint(digits.substr(0, whole), std::string_view(digits).substr(whole));
-    } else {
-        text += withPoint("0", std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits);
+    // printf's "%.13g", with the C locale's decimal point whatever the process locale says
+    // (a toolkit may have set it from the user's, and some write a comma).
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.13g", value);
+    std::string text(buffer, static_cast<std::size_t>(std::max(length, 0)));
+    const std::string_view point = std::localeconv()->decimal_point;
+    if (point != ".") {
+        if (const auto at = text.find(point); at != std::string::npos) text.replace(at, point.size(), ".");
     }
     return text;
 }

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "board/board_text.h"
 #include "services/board_glyphs.h"
@@ -345,27 +343,16 @@ TEST(NumberToText, AgreesWithTheCFormatterOnSixteenths) {
     }
 }
 
-TEST(NumberToText, AgreesWithTheCFormatterAtTheEdges) {
-    // Exact ties at the thirteenth digit, a carry through nines, the switches between fixed
-    // and exponent form, the ends of the double range and a random sweep of bit patterns.
-    std::vector<double> values = {
-        1234567890122.5, 1234567890123.5, 9999999999999.5, 9999999999999.0, 1e13, 1e12,
-        0.0001, 0.00001, 0.000123456789012345, 123456.7890123456, -0.0, 1e-300, 1e300,
-        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-        std::numeric_limits<double>::denorm_min(), 0.1, 2.5e-7, 5e-324 * 3,
-    };
-    std::mt19937_64 random(23);
-    while (values.size() < 20000) {
-        const uint64_t bits = random();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isfinite(value)) values.push_back(value);
-    }
-    for (const double value : values) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%.13g", value);
-        ASSERT_EQ(NumberToText(value), expected) << "value " << std::hexfloat << value;
-    }
+TEST(NumberToText, KeepsThePointUnderACommaLocale) {
+    // A toolkit sets the process locale from the user's; German writes "2,5".
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing: run scripts/install-deps test";
+    const std::string half = NumberToText(2.5);
+    const std::string tiny = NumberToText(0.000012345);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(half, "2.5");
+    EXPECT_EQ(tiny, "1.2345e-05");
 }
 
 struct IntTextCase {

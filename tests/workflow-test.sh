@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The CI workflows under .github/workflows, which only GitHub runs: each passes the workflow
 # schema (@action-validator/cli from the npm registry, installed into a temporary folder), a
-# workflow with a fault is refused by the same check, and the Windows workflow's MSVC steps
-# are README's commands word for word. Closes with "N passed, N failed".
+# workflow with a fault is refused by the same check, the Windows workflow's MSVC steps are
+# README's commands word for word, calls of the msvc presets, and the rest of what
+# tests/windows-workflow-check.py checks (each fault of a table refused), and a Windows checkout
+# keeps the committed line ends. Closes with "N passed, N failed".
 #   tests/workflow-test.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,16 +31,26 @@ sed 's/^\(    \)runs-on:/\1runs_on:/' .github/workflows/windows.yml >"$work/faul
 expect "a workflow whose job has no runs-on is refused" quiet sh -c '! "$1" "$2"' - \
   "$work/validator/node_modules/.bin/action-validator" "$work/faulty.yml"
 
-# README's MSVC commands (its bat blocks), each the whole of one step of the Windows job.
-expect "the Windows workflow runs README's MSVC commands as they are written" quiet python3 - <<'PYTHON'
-import re, sys, yaml
-readme = open("README.md", encoding="utf-8").read()
-commands = [line.strip() for block in re.findall(r"```bat\n(.*?)```", readme, re.S) for line in block.splitlines() if line.strip()]
-workflow = yaml.safe_load(open(".github/workflows/windows.yml", encoding="utf-8"))
-runs = [step.get("run", "").strip() for step in workflow["jobs"]["msvc"]["steps"]]
-missing = [command for command in commands if command not in runs]
-print("\n".join(f"not a step: {command}" for command in missing) or f"{len(commands)} commands")
-sys.exit(1 if missing or not commands else 0)
-PYTHON
+# The Windows workflow against README's MSVC recipe, the msvc presets and vcpkg.json, and the
+# same check refusing each fault of its table.
+tally_from "the Windows workflow, README, the msvc presets and vcpkg.json" \
+  < <(python3 tests/windows-workflow-check.py 2>&1 || true)
+# CMake reads the presets file whole on any host, the msvc presets too (shown only on Windows).
+expect "cmake reads CMakePresets.json" quiet cmake --list-presets=all
+
+# A Windows checkout gives every file the bytes committed: every text file has LF line ends
+# (.gitattributes pins them), and no file with CR LF or mixed line ends is taken as text.
+renormalized() {
+  local listing
+  listing=$(git ls-files --eol | awk '$1 ~ /^i\/(crlf|mixed)$/ && $3 !~ /^attr\/-text/')
+  [ -z "$listing" ] || { printf 'a checkout would change the line ends of:\n%s\n' "$listing"; return 1; }
+  [ "$(git check-attr eol -- CMakeLists.txt)" = "CMakeLists.txt: eol: lf" ] ||
+    { echo "text files have no fixed line ends: $(git check-attr eol -- CMakeLists.txt)"; return 1; }
+}
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  expect "a Windows checkout has the committed line ends" renormalized
+else
+  expect "the test runs in a git work tree (for the line ends' check)" false
+fi
 
 tally

@@ -9,6 +9,7 @@
 
 #include "tests/headless.h"
 #include "ui/accessible_presentation.h"
+#include "ui/accessible_texts.h"
 
 namespace qorvel::testing {
 namespace {
@@ -20,7 +21,7 @@ using ui::NameSource;
 class AccessiblePresentationOfTheForm : public HeadlessWindow {
 protected:
     static const ui::ControlModel& Model() { return ui::Model(); }
-    static AccessiblePresentation Of(int index) { return Model().Presentation(index); }
+    static AccessiblePresentation Of(int index) { return ui::Presentation(Model(), index); }
     static std::string NameOf(int index) { return std::string(Model().Control(index).record->name); }
     static int Count() { return static_cast<int>(ui::kControlCount); }
 
@@ -50,9 +51,9 @@ TEST_F(AccessiblePresentationOfTheForm, EveryPresentedControlHasANameAndNoHidden
             SCOPED_TRACE(NameOf(i));
             if (Of(i).hidden) {
                 EXPECT_EQ(Of(i).name, NameSource::None);
-                EXPECT_EQ(Model().AccessibleName(i), "");
+                EXPECT_EQ(ui::AccessibleName(Model(), i), "");
             } else {
-                EXPECT_NE(Model().AccessibleName(i), "");
+                EXPECT_NE(ui::AccessibleName(Model(), i), "");
             }
         }
     });
@@ -118,7 +119,7 @@ TEST_F(AccessiblePresentationOfTheForm, ANamingLabelIsPresentedTextBeforeTheBoxI
     for (int i = 0; i < Count(); ++i) {
         if (Of(i).name != NameSource::NamingLabel) continue;
         SCOPED_TRACE(NameOf(i));
-        const int label = Model().NamingLabel(i);
+        const int label = ui::NamingLabel(Model(), i);
         ASSERT_GE(label, 0);
         const ui::ControlRecord& box = *Model().Control(i).record;
         const ui::ControlRecord& naming = *Model().Control(label).record;
@@ -139,7 +140,7 @@ TEST_F(AccessiblePresentationOfTheForm, NoTwoPresentedControlsOfOneRoleShareANam
         for (int i = 0; i < Count(); ++i) {
             for (int j = i + 1; j < Count(); ++j) {
                 if (Of(i).hidden || Of(j).hidden || Of(i).role != Of(j).role) continue;
-                EXPECT_NE(Model().AccessibleName(i), Model().AccessibleName(j)) << NameOf(i) << " and " << NameOf(j);
+                EXPECT_NE(ui::AccessibleName(Model(), i), ui::AccessibleName(Model(), j)) << NameOf(i) << " and " << NameOf(j);
             }
         }
     });
@@ -150,18 +151,18 @@ TEST_F(AccessiblePresentationOfTheForm, NoTwoPresentedControlsOfOneRoleShareANam
 TEST_F(AccessiblePresentationOfTheForm, TheBoardIsReviewedAsItsStonesInReadingOrder) {
     const int board = Index(标签1);
     EXPECT_TRUE(Of(board).described);
-    EXPECT_EQ(Model().AccessibleReviewText(board), Gbk("棋盘：空棋盘"));
+    EXPECT_EQ(ui::AccessibleReviewText(Model(), board), Gbk("棋盘：空棋盘"));
     Click(按钮1);
     Enter("16", "16");
     Click(按钮4);
     Enter("4", "4");
     Click(按钮4);
     // Black played 16,16 first; reading order puts row 4 first.
-    EXPECT_EQ(Model().AccessibleReviewText(board), Gbk("棋盘：白 4,4；黑 16,16"));
+    EXPECT_EQ(ui::AccessibleReviewText(Model(), board), Gbk("棋盘：白 4,4；黑 16,16"));
     for (int i = 0; i < Count(); ++i) {
         if (i == board) continue;
         EXPECT_FALSE(Of(i).described) << NameOf(i);
-        EXPECT_EQ(Model().AccessibleReviewText(i), "") << NameOf(i);
+        EXPECT_EQ(ui::AccessibleReviewText(Model(), i), "") << NameOf(i);
     }
 }
 

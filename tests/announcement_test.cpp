@@ -123,30 +123,5 @@ TEST_F(AnnouncedGame, EachActionOfAGameIsAnnouncedOnce) {
     EXPECT_EQ(Said(), Gbk("棋盘：空棋盘")) << "a reset that takes one stone is no removal";
 }
 
-TEST_F(AnnouncedGame, BoardReviewTextIsItsNameAndStones) {
-    const auto& model = ui::Model();
-    EXPECT_EQ(model.AccessibleReviewText(Index(标签1)), Gbk("棋盘：空棋盘"));
-    Click(按钮1);
-    Place("16", "16");
-    Place("4", "4");
-    EXPECT_EQ(model.AccessibleReviewText(Index(标签1)), Gbk("棋盘：白 4,4；黑 16,16")) << "reading order";
-    EXPECT_EQ(model.AccessibleReviewText(Index(分组框1)), "") << "only a described control has one";
-}
-
-// Where-am-I on a control in the turn's group says whose turn it is; nothing else gets a context.
-TEST_F(AnnouncedGame, ContextIsTheCaptionThatTellsTheTurn) {
-    const auto& model = ui::Model();
-    EXPECT_EQ(model.AccessibleContext(Index(按钮4)), "") << "no game, no turn";
-    Click(按钮1);
-    for (ControlId inGroup : {按钮4, 按钮5, 编辑框1, 编辑框2}) {
-        EXPECT_EQ(model.AccessibleContext(Index(inGroup)), Gbk("目标位置（黑方执子）"));
-    }
-    Place("4", "4");
-    EXPECT_EQ(model.AccessibleContext(Index(按钮4)), Gbk("目标位置（白方执子）"));
-    for (ControlId other : {按钮1, 按钮3, 标签2, 标签1, 分组框1}) {
-        EXPECT_EQ(model.AccessibleContext(Index(other)), "") << "a label, a group without a turn, the window";
-    }
-}
-
 }  // namespace
 }  // namespace qorvel::testing

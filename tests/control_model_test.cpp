@@ -1,4 +1,4 @@
-// Property semantics, event delivery and keyboard focus of the headless control model.
+// Property semantics and event delivery of the headless control model.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -203,54 +203,6 @@ TEST(ControlModelFailure, AHandlerThatCannotFinishGoesToTheFailureRoutine) {
     EXPECT_EQ(gFailure, "out of memory while handling an event");
 }
 
-// Backends put each control under the parent the model gives; a form whose control names no
-// group box made before it cannot be built, and the model says which control it is.
-TEST(ControlModelForm, AControlLiesInTheWindowOrInAGroupBoxMadeBeforeIt) {
-    const ui::FormDescription& real = ui::MainWindowForm();
-    const int box = ui::ControlIndex(real, 编辑框1);
-    EXPECT_EQ(ui::ControlModel(real, board::Handlers(), &ui::FatalFailure).MisplacedControl(), "");
-    const struct {
-        const char* name;
-        ControlId parent;
-        int placedUnder;
-        std::string_view misplaced;
-    } cases[] = {
-        {"window", ui::kWindowParent, -1, ""},
-        {"groupBoxMadeBefore", 分组框1, ui::ControlIndex(real, 分组框1), ""},
-        {"groupBoxMadeLater", 分组框2, -1, "编辑框1"},
-        {"notAGroupBox", 按钮1, -1, "编辑框1"},
-        {"unknown", ControlId{0x16019999}, -1, "编辑框1"},
-    };
-    for (const auto& c : cases) {
-        ui::FormDescription form = real;
-        form.controls[static_cast<std::size_t>(box)].parent = c.parent;
-        const ui::ControlModel model(form, board::Handlers(), &ui::FatalFailure);
-        EXPECT_EQ(model.ParentOf(box), c.placedUnder) << c.name;
-        EXPECT_EQ(model.MisplacedControl(), c.misplaced) << c.name;
-    }
-}
-
-// The overlay must lie above the board label, or the label takes the presses over the board;
-// among the children of one parent the control made later lies higher.
-TEST(ControlModelForm, StackingPutsTheOverlayOnTopAndTheBoardLowest) {
-    const ui::ControlModel model(ui::MainWindowForm(), board::Handlers(), &ui::FatalFailure);
-    std::vector<std::string> windowChildren;  // top to bottom
-    const auto& order = model.StackingOrder();
-    for (auto at = order.rbegin(); at != order.rend(); ++at) {
-        if (model.ParentOf(*at) < 0) windowChildren.emplace_back(model.Control(*at).record->name);
-    }
-    ASSERT_FALSE(windowChildren.empty());
-    EXPECT_EQ(windowChildren.front(), "透明标签1");
-    EXPECT_EQ(windowChildren.back(), "标签1");
-    for (std::size_t lower = 0; lower < order.size(); ++lower) {
-        for (std::size_t higher = lower + 1; higher < order.size(); ++higher) {
-            if (model.ParentOf(order[lower]) == model.ParentOf(order[higher])) {
-                EXPECT_LT(order[lower], order[higher]) << "made later lies higher";
-            }
-        }
-    }
-}
-
 TEST(ControlModelBinding, MissingHandlerIsReported) {
     const HandlerEntry handlers[] = {{"ToggleGame", &Nothing}, {"DescribeStones", &board::DescribeStones}};
     ui::ControlModel model(ui::MainWindowForm(), handlers, &ui::FatalFailure);
@@ -301,65 +253,6 @@ TEST_F(ControlModel, DisabledBoxesTakeNoTyping) {
     EXPECT_EQ(ui::Model().InsertText(Index(编辑框1), u"1", ui::InsertionKind::Typed), 0u);
     EXPECT_EQ(ui::Model().InsertText(Index(编辑框2), u"1", ui::InsertionKind::Pasted), 0u);
     EXPECT_EQ(Read(编辑框1, property::EditText), "");
-}
-
-// Tab order: the visible, enabled tab stops in creation order, wrapping both ways.
-std::vector<std::string_view> TabCycle(bool forward) {
-    std::vector<std::string_view> names;
-    int at = ui::Model().NextTabStop(-1, forward);
-    for (int i = 0; i < 8 && at >= 0; ++i) {
-        names.push_back(ui::Model().Control(at).record->name);
-        at = ui::Model().NextTabStop(at, forward);
-    }
-    return names;
-}
-
-TEST_F(ControlModel, TabVisitsEnabledTabStopsInCreationOrder) {
-    using Names = std::vector<std::string_view>;
-    EXPECT_EQ(TabCycle(true), (Names{"按钮1", "按钮3", "按钮1", "按钮3", "按钮1", "按钮3", "按钮1", "按钮3"}));
-    Click(按钮1);
-    EXPECT_EQ(TabCycle(true),
-              (Names{"编辑框1", "编辑框2", "按钮1", "按钮4", "按钮5", "编辑框1", "编辑框2", "按钮1"}));
-    EXPECT_EQ(TabCycle(false),
-              (Names{"按钮5", "按钮4", "按钮1", "编辑框2", "编辑框1", "按钮5", "按钮4", "按钮1"}));
-}
-
-// What a screen reader is told of each control: names from captions (the coordinate boxes from
-// their labels), the board as its stones, the overlay not at all.
-TEST_F(ControlModel, AccessibleNamesDescriptionsAndTheHiddenOverlay) {
-    const auto& model = ui::Model();
-    const struct {
-        ControlId control;
-        const char* name;
-        const char* description;
-        bool hidden;
-    } cases[] = {
-        {标签1, "棋盘", "空棋盘", false},      {分组框1, "目标位置", "", false},
-        {编辑框1, "横坐标", "", false},       {编辑框2, "纵坐标", "", false},
-        {标签2, "横坐标", "", false},         {分组框2, "控制", "", false},
-        {按钮1, "开始", "", false},           {按钮3, "重置", "", false},
-        {按钮4, "落子", "", false},           {按钮5, "提子", "", false},
-        {标签5, "纵坐标", "", false},         {透明标签1, "", "", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(model.AccessibleName(Index(c.control)), Gbk(c.name));
-        EXPECT_EQ(model.AccessibleDescription(Index(c.control)), Gbk(c.description));
-        EXPECT_EQ(model.AccessibleHidden(Index(c.control)), c.hidden);
-    }
-    EXPECT_EQ(model.AccessibleName(Index(标签4)), Read(标签4, property::Caption)) << "the credits";
-    EXPECT_EQ(model.NamingLabel(Index(编辑框1)), Index(标签2));
-    EXPECT_EQ(model.NamingLabel(Index(按钮4)), -1);
-
-    // The names and the board's stones in words follow the captions as the game changes them.
-    Click(按钮1);
-    Enter("4", "4");
-    Click(按钮4);
-    EXPECT_EQ(model.AccessibleDescription(Index(标签1)), Gbk("黑 4,4"));
-    EXPECT_EQ(model.AccessibleName(Index(分组框1)), Gbk("目标位置（白方执子）"));
-    EXPECT_EQ(model.AccessibleName(Index(编辑框1)), Gbk("横坐标")) << "a box's text is no name";
-    Write(标签2, property::Caption, Gbk("列"));
-    EXPECT_EQ(model.AccessibleName(Index(编辑框1)), Gbk("列"));
 }
 
 }  // namespace

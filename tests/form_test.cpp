@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "board/handlers.h"
 #include "tests/gbk.h"
-#include "ui/control_model.h"
+#include "ui/form.h"
+#include "ui/form_tree.h"
 #include "ui/form.h"
 #include "ui/runtime.h"
 
@@ -92,10 +92,9 @@ void CheckInsideParents(const ui::FormDescription& form, Faults& faults) {
 
 // No two controls of one parent overlap, but for the one overlap the board needs: the
 // transparent label over the label it takes the presses for, lying above it in the stacking
-// order the model gives the backends.
+// order the form's tree gives the backends.
 void CheckOverlapAndStacking(const ui::FormDescription& form, Faults& faults) {
-    const ui::ControlModel model(form, board::Handlers(), &ui::FatalFailure);
-    const auto& order = model.StackingOrder();
+    const auto order = ui::TreeOf(form).stacking;
     std::array<int, ui::kControlCount> height{};  // place in the stacking order, bottom 0
     for (std::size_t at = 0; at < order.size(); ++at) height[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
     for (std::size_t a = 0; a < form.controls.size(); ++a) {

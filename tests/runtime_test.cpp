@@ -37,7 +37,6 @@ public:
         }
         return "?";
     }
-    Text ReadEditText(int) override { return std::string("1"); }
     ui::MessageBoxButton ShowMessageBox(std::string_view message, int32_t shownStyle,
                                         std::string_view caption) override {
         calls.push_back("Box " + std::string(message) + " " + std::to_string(shownStyle) + " " +
@@ -104,11 +103,40 @@ TEST(Runtime, AWrittenTextNotifiesEveryControlItNamesOrDescribes) {
     }
 }
 
-TEST(Runtime, EditTextIsReadFromTheNativeBox) {
+// The model owns the boxes' texts: a read asks the backend nothing, and what the backend
+// reported of its box is what a read returns. A report of the text the model wrote (the echo
+// of the backend's own write) changes nothing and is passed to nobody.
+TEST(Runtime, EditTextIsWhatTheBoxReportedAndAReadAsksTheBackendNothing) {
     RecordingBackend backend;
     ui::StartServices(&backend, board::Handlers());
     ui::LoadWindow(MainWindow);
-    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)), "1");
+    const int box = ui::Model().IndexOf(编辑框1);
+    const auto read = [] { return std::get<Text>(GetProperty(MainWindow, 编辑框1, property::EditText)); };
+    const struct {
+        const char* name;
+        std::string reported;
+        Text read;
+    } cases[] = {
+        {"typed", "1", "1"},
+        {"typedAgain", "12", "12"},
+        {"fullWidth", Gbk("１"), Gbk("１")},
+        {"emptied", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        backend.calls.clear();
+        ui::Model().BoxTextChanged(box, c.reported);
+        EXPECT_EQ(read(), c.read) << c.name;
+        EXPECT_EQ(read(), c.read) << c.name << ", read twice";
+        EXPECT_EQ(backend.calls, std::vector<std::string>{}) << c.name;
+    }
+    SetProperty(MainWindow, 编辑框1, property::EditText, Text("7"));
+    backend.calls.clear();
+    ui::Model().BoxTextChanged(box, "7");
+    EXPECT_EQ(read(), "7");
+    EXPECT_EQ(backend.calls, std::vector<std::string>{}) << "the echo of a write";
+    // A label is no box: what a backend says of its text is not taken.
+    ui::Model().BoxTextChanged(ui::Model().IndexOf(标签2), "x");
+    EXPECT_EQ(std::get<Text>(GetProperty(MainWindow, 标签2, property::Caption)), Gbk("横坐标"));
     ui::StopServices();
 }
 

@@ -36,4 +36,21 @@ AccessiblePresentation PresentationOf(const ControlRecord& record) {
             .described = !settings.describer.empty()};
 }
 
+int NamingLabelOf(const FormDescription& form, int index) {
+    const ControlId label = form.controls[static_cast<std::size_t>(index)].accessible.labelledBy;
+    return label == ControlId{0} ? -1 : ControlIndex(form, label);
+}
+
+std::bitset<kControlCount> TextReaders(const FormDescription& form, int index) {
+    std::bitset<kControlCount> readers;
+    for (int reader = 0; reader < static_cast<int>(kControlCount); ++reader) {
+        const AccessiblePresentation presentation = PresentationOf(form.controls[static_cast<std::size_t>(reader)]);
+        const bool reads = reader == index
+                               ? presentation.name == NameSource::OwnCaption || presentation.described
+                               : presentation.name == NameSource::NamingLabel && NamingLabelOf(form, reader) == index;
+        readers.set(static_cast<std::size_t>(reader), reads);
+    }
+    return readers;
+}
+
 }  // namespace qorvel::ui

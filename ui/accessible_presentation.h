@@ -3,6 +3,8 @@
 // only translates it into its platform's constants (MSAA roles and states, QAccessible roles).
 #pragma once
 
+#include <bitset>
+
 #include "ui/form.h"
 
 namespace qorvel::ui {
@@ -15,7 +17,7 @@ enum class AccessibleRole {
     Client,        // a plain area of the window: the transparent label
 };
 
-// Where the accessible name comes from (ControlModel::AccessibleName gives the text).
+// Where the accessible name comes from (AccessibleName in ui/accessible_texts.h gives the text).
 enum class NameSource {
     None,         // no name: an edit box's text is its value, not its name
     OwnCaption,   // the control's caption as it reads now
@@ -34,5 +36,13 @@ struct AccessiblePresentation {
 
 // The presentation of a control of the form, by its class and its accessible settings.
 AccessiblePresentation PresentationOf(const ControlRecord& record);
+
+// The label whose caption names control `index` of the form, or -1.
+int NamingLabelOf(const FormDescription& form, int index);
+
+// The controls whose accessible name or description is made from the text of control
+// `index`: the control its caption names (as a label), and itself where its own caption
+// names or describes it. They are the controls a write of that text touches.
+std::bitset<kControlCount> TextReaders(const FormDescription& form, int index);
 
 }  // namespace qorvel::ui

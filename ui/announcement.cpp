@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/form_texts.h"
+#include "ui/accessible_texts.h"
 #include "ui/control_model.h"
 #include "ui/edit_rules.h"  // GbkCharacterLength
 
@@ -75,9 +76,9 @@ std::string BoardChange(const GameView& before, const GameView& after) {
 
 GameView ViewOfGame(const ControlModel& model) {
     const int board = model.IndexOf(标签1);
-    return {.boardName = model.AccessibleName(board),
-            .stones = model.AccessibleDescription(board),
-            .noStones = model.AccessibleDescriptionOf(board, texts::kEmptyBoard),
+    return {.boardName = AccessibleName(model, board),
+            .stones = AccessibleDescription(model, board),
+            .noStones = AccessibleDescriptionOf(model, board, texts::kEmptyBoard),
             .turn = model.Control(model.IndexOf(分组框1)).text,
             .gameButton = model.Control(model.IndexOf(按钮1)).text};
 }

@@ -3,6 +3,7 @@
 #include <new>
 #include <type_traits>
 
+#include "ui/accessible_presentation.h"
 #include "ui/announcement.h"
 #include "ui/backend.h"
 #include "ui/edit_rules.h"
@@ -68,7 +69,7 @@ auto ControlModel::Deliver(Call&& call) const noexcept -> decltype(call()) {
 
 ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers,
                            FailureRoutine fail)
-    : form_(&form), fail_(fail) {
+    : form_(&form), fail_(fail), tree_(TreeOf(form)) {
     for (std::size_t i = 0; i < kControlCount; ++i) {
         const ControlRecord& record = form.controls[i];
         ControlState& state = controls_[i];
@@ -93,15 +94,7 @@ ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerE
             state.describer = LookupDescriber(handlers, describer);
             if (state.describer == nullptr && unbound_.empty()) unbound_ = describer;
         }
-        parents_[i] = -1;
-        if (record.parent != kWindowParent) {
-            const int parent = IndexOf(record.parent);
-            const bool placed = parent >= 0 && parent < static_cast<int>(i) &&
-                                form.controls[static_cast<std::size_t>(parent)].controlClass == ControlClass::GroupBox;
-            if (placed) parents_[i] = parent;
-            if (!placed && misplaced_.empty()) misplaced_ = record.name;
-        }
-        stacking_[i] = static_cast<int>(i);
+        readers_[i] = TextReaders(form, static_cast<int>(i));
     }
 }
 
@@ -123,25 +116,16 @@ void ControlModel::Notify(int index, Change change) {
     if (backend_ != nullptr) backend_->Update(index, change);
 }
 
-// Whether what a screen reader says for `reader` is made from the text of `index`: the
-// caption of the label that names it, or its own caption where that names or describes it.
-bool ControlModel::AccessibleTextsRead(int reader, int index) const {
-    const AccessiblePresentation presentation = Presentation(reader);
-    if (reader != index) return presentation.name == NameSource::NamingLabel && NamingLabel(reader) == index;
-    return presentation.name == NameSource::OwnCaption || presentation.described;
+void ControlModel::NotifyReaders(int index) {
+    const std::bitset<kControlCount>& readers = readers_[static_cast<std::size_t>(index)];
+    for (std::size_t reader = 0; reader < kControlCount; ++reader) {
+        if (readers.test(reader)) Notify(static_cast<int>(reader), Change::AccessibleTexts);
+    }
 }
 
 void ControlModel::NotifyTextChanged(int index) {
     Notify(index, Change::Text);
-    for (int reader = 0; reader < static_cast<int>(kControlCount); ++reader) {
-        if (AccessibleTextsRead(reader, index)) Notify(reader, Change::AccessibleTexts);
-    }
-}
-
-void ControlModel::SyncEditText(ControlState& control) {
-    if (backend_ == nullptr || control.record->controlClass != ControlClass::EditBox) return;
-    Text shown = backend_->ReadEditText(static_cast<int>(&control - controls_.data()));
-    control.text = shown ? std::move(*shown) : std::string();
+    NotifyReaders(index);
 }
 
 PropertyValue ControlModel::Get(WindowId window, ControlId id, int32_t number,
@@ -163,7 +147,6 @@ PropertyValue ControlModel::Get(WindowId window, ControlId id, int32_t number,
         error = PropertyError::UnknownProperty;
         return int32_t{0};
     }
-    SyncEditText(*control);
     return AsText(control->text);
 }
 
@@ -217,54 +200,17 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
 }
 
 bool ControlModel::IsEffectivelyEnabled(int index) const {
-    for (; index >= 0; index = ParentOf(index)) {
+    for (; index >= 0; index = tree_.ParentOf(index)) {
         const ControlState& control = Control(index);
         if (control.disabled || !control.visible) return false;
     }
     return true;
 }
 
-std::string ControlModel::AccessibleName(int index) const {
-    const ControlState& control = Control(index);
-    switch (Presentation(index).name) {
-        case NameSource::None: return {};
-        case NameSource::OwnCaption: return control.text;
-        case NameSource::FormName: return std::string(control.record->accessible.name);
-        case NameSource::NamingLabel: {
-            const int label = NamingLabel(index);
-            return label >= 0 ? Control(label).text : std::string();
-        }
-    }
-    return {};
-}
-
-std::string ControlModel::AccessibleDescription(int index) const {
-    return AccessibleDescriptionOf(index, Control(index).text);
-}
-
-std::string ControlModel::AccessibleDescriptionOf(int index, std::string_view caption) const {
+std::string ControlModel::Describe(int index, std::string_view caption) const {
     const Describer describer = Control(index).describer;
     if (describer == nullptr) return {};
     return Deliver([&] { return describer(caption); });
-}
-
-std::string ControlModel::AccessibleContext(int index) const {
-    const ControlRecord& record = *Control(index).record;
-    if (!record.tabStop || record.parent == kWindowParent) return {};
-    const int group = IndexOf(record.parent);
-    if (group < 0 || TurnWords(Control(group).text).empty()) return {};
-    return Control(group).text;
-}
-
-std::string ControlModel::AccessibleReviewText(int index) const {
-    const std::string description = AccessibleDescription(index);
-    if (description.empty()) return {};
-    return ReviewText(AccessibleName(index), description);
-}
-
-int ControlModel::NamingLabel(int index) const {
-    const ControlId label = Control(index).record->accessible.labelledBy;
-    return label == ControlId{0} ? -1 : IndexOf(label);
 }
 
 // Runs a handler without arguments bound to an event, if there is one, and has the backend say
@@ -333,7 +279,6 @@ ControlState* ControlModel::EditableBox(int index) {
     if (control.record->controlClass != ControlClass::EditBox || !IsEffectivelyEnabled(index)) {
         return nullptr;
     }
-    SyncEditText(control);
     return &control;
 }
 
@@ -346,19 +291,11 @@ std::size_t ControlModel::InsertText(int index, std::u16string_view text, Insert
     return accepted.gbk.size();
 }
 
-int ControlModel::NextTabStop(int from, bool forward) const {
-    const int count = static_cast<int>(kControlCount);
-    int index = from;
-    for (int step = 0; step < count; ++step) {
-        if (index < 0) {
-            index = forward ? 0 : count - 1;
-        } else {
-            index = (index + (forward ? 1 : count - 1)) % count;
-        }
-        const ControlState& control = Control(index);
-        if (control.record->tabStop && IsEffectivelyEnabled(index)) return index;
-    }
-    return -1;
+void ControlModel::BoxTextChanged(int index, std::string gbk) {
+    ControlState& control = controls_[static_cast<std::size_t>(index)];
+    if (control.record->controlClass != ControlClass::EditBox || control.text == gbk) return;
+    control.text = std::move(gbk);
+    NotifyReaders(index);
 }
 
 }  // namespace qorvel::ui

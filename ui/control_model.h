@@ -1,8 +1,14 @@
 // The control model: one record per control, built from the form description.
 //
 // It holds every property the services read and write, binds events to handlers by name,
-// and delivers events. With no backend attached it is complete on its own: tests and fuzzers
+// and delivers events, or drops them while they are held. It owns every text, the boxes'
+// typed text too: a backend reports each change its native box makes, and nothing is read
+// back from a backend. With no backend attached it is complete on its own: tests and fuzzers
 // fire the events a window would fire and read back every property.
+//
+// What is made from the properties lives beside it and reads it: ui/accessible_texts.h (what
+// a screen reader is told), ui/focus_order.h (where Tab goes), ui/form_tree.h (how the
+// controls nest and stack).
 #pragma once
 
 #include <array>
@@ -14,10 +20,10 @@
 #include <variant>
 
 #include "services/services.h"
-#include "ui/accessible_presentation.h"
 #include "ui/backend.h"
 #include "ui/edit_rules.h"
 #include "ui/form.h"
+#include "ui/form_tree.h"
 
 namespace qorvel::ui {
 
@@ -60,17 +66,6 @@ public:
 
     // The first stored binding whose handler the table lacks, or "" when all are bound.
     std::string_view UnboundHandler() const { return unbound_; }
-    // The name of the first control whose parent is neither the window nor a group box made
-    // before it, or "" when every control has its place. Such a form cannot be built.
-    std::string_view MisplacedControl() const { return misplaced_; }
-
-    // ---- Building, as every backend mirrors it.
-
-    // The control `index` lies in: a group box (its index), or -1 for the window.
-    int ParentOf(int index) const { return parents_[static_cast<std::size_t>(index)]; }
-    // All controls from the bottom of the stacking order to its top. Among the children of one
-    // parent the control created last lies on top, each earlier one directly below the next.
-    const std::array<int, kControlCount>& StackingOrder() const { return stacking_; }
 
     void Attach(Backend* backend) { backend_ = backend; }
 
@@ -105,45 +100,30 @@ public:
 
     // ---- Edit boxes, as a user types into them (what a backend's native control does).
 
+    // The text edit box `index` shows now (GBK), as its native box reports it after each
+    // change the user or the window system made. The model keeps it as the box's text and
+    // tells every control whose accessible texts are made from it; the box itself, which
+    // shows it already, is not told. A report of the text the model holds changes nothing, so
+    // a backend's echo of the model's own write is harmless.
+    void BoxTextChanged(int index, std::string gbk);
+
     // Inserts a text, as the window system holds it, at the end of an enabled edit box, typed,
     // committed or pasted, by the insertion rule (AcceptInsertion in ui/edit_rules.h). Returns
     // the number of GBK bytes the box's text gained.
     std::size_t InsertText(int index, std::u16string_view text, InsertionKind how);
 
-    // ---- Keyboard focus, as Tab and Shift+Tab move it: the next visible, enabled tab stop
-    // after `from` (creation order, wrapping), or before it when backward. `from` may be -1.
-    // Returns -1 when no control can take the focus.
-    int NextTabStop(int from, bool forward) const;
-
-    // Whether the control and every group box above it are enabled and visible.
+    // Whether the control and every group box above it are enabled and visible: events reach
+    // only such a control.
     bool IsEffectivelyEnabled(int index) const;
 
-    // ---- What the platform's accessibility layer tells a screen reader, by the form's
-    // accessible settings. Texts are GBK.
+    // Runs the describer bound to control `index` (its accessible settings name it) on a
+    // caption, as a handler runs: a describer that cannot finish goes to the failure routine.
+    // Empty when the control has none. ui/accessible_texts.h says what the words are for.
+    std::string Describe(int index, std::string_view caption) const;
 
-    // The control's role, name source and state, as every backend presents them.
-    AccessiblePresentation Presentation(int index) const { return PresentationOf(*Control(index).record); }
-    // The name its presentation says: the form's name for the control, the caption of the
-    // label that names it, its own caption, or none.
-    std::string AccessibleName(int index) const;
-    // The caption in words, by the control's describer; empty when it has none.
-    std::string AccessibleDescription(int index) const;
-    // Any caption in the words of control `index`'s describer; empty when it has none.
-    std::string AccessibleDescriptionOf(int index, std::string_view caption) const;
-    // The caption of the group box that holds a control the user can focus, where it tells
-    // whose turn it is (ui/announcement.h, TurnWords): what a screen reader's where-am-I says
-    // with the control ("目标位置（黑方执子）" for 落子). Empty elsewhere and outside a game.
-    std::string AccessibleContext(int index) const;
-    // What the review commands read of a described control, its name and its description
-    // ("棋盘：黑 4,4；白 16,16"); empty for a control without a describer.
-    std::string AccessibleReviewText(int index) const;
     // The words said for the last click handler that ran (ui/announcement.h), "" when it
     // changed nothing to tell; the backend was handed them through Backend::Announce.
     const std::string& LastAnnouncement() const { return announcement_; }
-    // The label whose caption names the control, or -1.
-    int NamingLabel(int index) const;
-    // Whether the control is left out of what the accessibility layer presents.
-    bool AccessibleHidden(int index) const { return Presentation(index).hidden; }
 
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);
@@ -151,11 +131,10 @@ private:
     // The text or caption of `index` changed: it, and every control whose accessible texts are
     // made from it, are told.
     void NotifyTextChanged(int index);
-    bool AccessibleTextsRead(int reader, int index) const;
+    void NotifyReaders(int index);
     void RunClickHandler(int index, const ControlState::Procedure& procedure);
     // Runs the press handler, if any; false when the press is to go no further.
     bool DeliverPress(int index, int32_t h, int32_t v, int32_t keys);
-    void SyncEditText(ControlState& control);
     ControlState* EditableBox(int index);
     template <typename Call>
     auto Deliver(Call&& call) const noexcept -> decltype(call());
@@ -164,9 +143,9 @@ private:
     FailureRoutine fail_;
     std::array<ControlState, kControlCount> controls_{};
     std::string_view unbound_;
-    std::string_view misplaced_;
-    std::array<int, kControlCount> parents_{};
-    std::array<int, kControlCount> stacking_{};
+    FormTree tree_;
+    // For each control, the controls whose accessible name or description its text makes.
+    std::array<std::bitset<kControlCount>, kControlCount> readers_{};
     Backend* backend_ = nullptr;
     bool held_ = false;
     std::bitset<kControlCount> textWritten_;  // whose text the running handler wrote

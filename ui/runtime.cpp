@@ -67,7 +67,7 @@ void StartServices(Backend* backend, std::span<const HandlerEntry> handlers) {
         FatalFailure("the form binds an event to a handler the program does not have");
     }
     // A control left under the window would stand where its group box's coordinates put it.
-    if (!services.model->MisplacedControl().empty()) {
+    if (!TreeOf(services.model->Form()).misplaced.empty()) {
         FatalFailure("the form puts a control under a parent that is not a group box made before it");
     }
 }

@@ -30,6 +30,7 @@
 #include "board/board_text.h"
 #include "board/handlers.h"
 #include "services/board_glyphs.h"
+#include "ui/accessible_texts.h"
 #include "ui/codepage.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
@@ -197,6 +198,11 @@ private:
         for (const QChar c : text) QTest::keyClick(Handle(), c.toLatin1());
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(Handle(), key, modifiers); }
+    // The box's text as the model holds it, which the handlers read: what the box reported.
+    static QString ModelText(ControlId box) {
+        const Text text = std::get<Text>(GetProperty(MainWindow, box, property::EditText));
+        return QString::fromStdU16String(GbkToUtf16(text.value_or(std::string())));
+    }
     void StartGame() {
         Click(按钮1);
         QCOMPARE(Button(按钮1)->text(), kStop);
@@ -400,7 +406,7 @@ private slots:
         for (int child = 0; child < window->childCount(); ++child) presented.append(window->child(child)->object());
         for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
             QWidget* widget = qt_->ControlWidget(index);
-            const AccessiblePresentation presentation = Model().Presentation(index);
+            const AccessiblePresentation presentation = ui::Presentation(Model(), index);
             const QByteArray name = widget->objectName().toUtf8();
             if (widget->parentWidget() == Window()) QVERIFY2(presented.contains(widget) != presentation.hidden, name.constData());
             if (presentation.hidden) continue;
@@ -419,7 +425,7 @@ private slots:
             QVERIFY2(accessible->role() == role, name.constData());
             QVERIFY2(bool(accessible->state().readOnly) == presentation.readOnly, name.constData());
             QCOMPARE(accessible->text(QAccessible::Name),
-                     QString::fromStdU16String(GbkToUtf16(Model().AccessibleName(index))));
+                     QString::fromStdU16String(GbkToUtf16(ui::AccessibleName(Model(), index))));
         }
     }
 
@@ -624,6 +630,7 @@ private slots:
         FocusOn(编辑框1);
         Type(typed);
         QCOMPARE(Edit(编辑框1)->text(), shown);
+        QCOMPARE(ModelText(编辑框1), shown);
     }
 
     void controlKeysPass() {
@@ -636,6 +643,7 @@ private slots:
         Key(Qt::Key_Home);
         Type("-");
         QCOMPARE(Edit(编辑框2)->text(), QStringLiteral("-1"));
+        QCOMPARE(ModelText(编辑框2), QStringLiteral("-1"));
     }
 
     // A refused key over a selection takes nothing away; an accepted one replaces it.
@@ -683,6 +691,7 @@ private slots:
         Type(before);
         Paste(pasted);
         QCOMPARE(Edit(编辑框1)->text(), shown);
+        QCOMPARE(ModelText(编辑框1), QString::fromStdU16String(GbkToUtf16(Utf16ToGbk(shown.toStdU16String()))));
     }
 
     void inputMethod_data() {
@@ -705,6 +714,7 @@ private slots:
         event.setCommitString(committed);
         QApplication::sendEvent(Edit(编辑框1), &event);
         QCOMPARE(Edit(编辑框1)->text(), shown);
+        QCOMPARE(ModelText(编辑框1), shown);
     }
 
     // Texts a handler writes are not cut; the box shows and gives back all of them.

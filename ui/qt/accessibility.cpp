@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/accessible_texts.h"
 #include "ui/qt/qt_text.h"
 
 namespace qorvel::ui::qt {
@@ -325,17 +326,17 @@ void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index)
     // Qt's own buttons and group boxes are named by their captions already, and say so when
     // they change. Qt announces every write as a change: write only what changed, so nothing
     // is said twice.
-    if (model.Presentation(index).name != NameSource::OwnCaption || OwnWidget(widget)) {
-        const QString name = FromGbk(model.AccessibleName(index));
+    if (Presentation(model, index).name != NameSource::OwnCaption || OwnWidget(widget)) {
+        const QString name = FromGbk(AccessibleName(model, index));
         if (name != widget.accessibleName()) widget.setAccessibleName(name);
     }
     // Orca's where-am-I says a control's description, never the group around it: a control
     // without words of its own is described by its group's caption, which tells the turn.
-    std::string words = model.AccessibleDescription(index);
-    if (words.empty()) words = model.AccessibleContext(index);
+    std::string words = AccessibleDescription(model, index);
+    if (words.empty()) words = AccessibleContext(model, index);
     const QString description = FromGbk(words);
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
-    widget.setProperty(kReviewTextProperty, FromGbk(model.AccessibleReviewText(index)));
+    widget.setProperty(kReviewTextProperty, FromGbk(AccessibleReviewText(model, index)));
 }
 
 }  // namespace qorvel::ui::qt

@@ -1,12 +1,17 @@
 // How the Qt window speaks to the accessibility layer (AT-SPI on Linux): the roles of the
-// widgets Qt has no class for, and the names and descriptions the control model decides.
+// widgets Qt has no class for, and the names and descriptions ui/accessible_texts.h reads from
+// the control model.
 // Qt's own edit boxes, buttons and group boxes already say their role, text and state.
 #pragma once
 
 #include <QLineEdit>
 #include <QWidget>
 
-#include "ui/control_model.h"
+#include "ui/accessible_presentation.h"
+
+namespace qorvel::ui {
+class ControlModel;
+}
 
 namespace qorvel::ui::qt {
 

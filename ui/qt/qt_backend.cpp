@@ -30,7 +30,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ui/accessible_texts.h"
 #include "ui/announcement.h"
+#include "ui/focus_order.h"
 #include "ui/platform_backend.h"
 #include "ui/qt/accessibility.h"
 #include "ui/qt/label_painter.h"
@@ -286,6 +288,7 @@ QtBackend::~QtBackend() {
 
 bool QtBackend::Build(ControlModel& model) {
     model_ = &model;
+    tree_ = TreeOf(model.Form());
     InstallAccessibleInterfaces();
     const WindowRecord& record = model.Form().window;
     window_ = std::make_unique<QWidget>(nullptr, WindowFlagsOf(record));
@@ -314,7 +317,7 @@ bool QtBackend::Build(ControlModel& model) {
     }
     // Grouped controls move under their group box keeping x and y, which now count from it.
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
-        const int parent = model.ParentOf(index);
+        const int parent = tree_.ParentOf(index);
         if (parent < 0) continue;
         const Rect& rect = model.Control(index).rect;
         QWidget* widget = ControlWidget(index);
@@ -322,10 +325,10 @@ bool QtBackend::Build(ControlModel& model) {
         widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
     }
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
-        ApplyPresentation(*ControlWidget(index), model.Presentation(index));
+        ApplyPresentation(*ControlWidget(index), Presentation(model, index));
         ApplyAccessibleTexts(*ControlWidget(index), model, index);
     }
-    for (const int index : model.StackingOrder()) ControlWidget(index)->raise();
+    for (const int index : tree_.stacking) ControlWidget(index)->raise();
     // After the controls, also in the order a screen reader meets the window's children.
     announcer_ = std::make_unique<Announcer>(*window_);
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
@@ -345,6 +348,11 @@ QWidget* QtBackend::MakeControl(int index) {
             PresentCoordinateBox(*edit);
             SetColours(*edit, QPalette::Text, QPalette::Base, record);
             edit->WriteText(FromGbk(control.text));
+            // The model owns the text: each change the user makes is reported to it. The box's
+            // own writes of the model's text are not.
+            connect(edit, &QLineEdit::textChanged, this, [this, edit, index](const QString& text) {
+                if (model_ != nullptr && !edit->Writing()) model_->BoxTextChanged(index, Gbk(text));
+            });
             widget = edit;
             break;
         }
@@ -378,7 +386,7 @@ QWidget* QtBackend::MakeControl(int index) {
 
 void QtBackend::Show() {
     if (!window_) return;
-    const int first = model_->NextTabStop(-1, true);
+    const int first = NextTabStop(*model_, -1, true);
     if (first >= 0) ControlWidget(first)->setFocus(Qt::OtherFocusReason);
     window_->show();
     if (!model_->Form().window.maximiseBox && window_->windowHandle() != nullptr) new MaximiseRefusal(*window_);
@@ -406,7 +414,7 @@ void QtBackend::Update(int index, Change change) {
                     static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
                     // Its caption describes the controls inside it (ApplyAccessibleTexts).
                     for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
-                        if (model_->ParentOf(child) == index) {
+                        if (tree_.ParentOf(child) == index) {
                             ApplyAccessibleTexts(*ControlWidget(child), *model_, child);
                         }
                     }
@@ -430,12 +438,6 @@ void QtBackend::Announce(std::string_view words) {
     const std::string said = renamedFocus_.empty() ? std::string(words) : Joined(renamedFocus_, words);
     renamedFocus_.clear();
     announcer_->Say(FromGbk(said));
-}
-
-Text QtBackend::ReadEditText(int index) {
-    const auto* edit = qobject_cast<const QLineEdit*>(ControlWidget(index));
-    if (edit == nullptr || edit->text().isEmpty()) return std::nullopt;
-    return Gbk(edit->text());
 }
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
@@ -528,7 +530,7 @@ bool QtBackend::OnMousePress(int index, QMouseEvent* event) {
 }
 
 void QtBackend::MoveFocus(bool forward) {
-    const int next = model_->NextTabStop(IndexOf(window_->focusWidget()), forward);
+    const int next = NextTabStop(*model_, IndexOf(window_->focusWidget()), forward);
     if (next >= 0) ControlWidget(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -12,6 +12,7 @@
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
+#include "ui/form_tree.h"
 #include "ui/qt/accessibility.h"
 
 class QApplication;
@@ -32,7 +33,6 @@ public:
     void Show() override;
     void Update(int index, Change change) override;
     void Announce(std::string_view words) override;
-    Text ReadEditText(int index) override;
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
     int RunMessageLoop() override;
@@ -56,6 +56,7 @@ private:
     std::unique_ptr<QApplication> ownApplication_;
     std::unique_ptr<QTranslator> translator_;
     ControlModel* model_ = nullptr;
+    FormTree tree_;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};
     std::map<int, QIcon> buttonIcons_;  // by standard button, from the first message box

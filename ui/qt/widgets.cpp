@@ -131,7 +131,9 @@ CoordinateEdit::CoordinateEdit(const EditSettings& settings, QWidget* parent)
 
 void CoordinateEdit::WriteText(const QString& text) {
     rules_->SetSuspended(true);
+    writing_ = true;
     setText(text);
+    writing_ = false;
     rules_->SetSuspended(false);
     setCursorPosition(0);
 }

@@ -96,6 +96,8 @@ public:
     // Shows a text a handler wrote, whole: the limits are the user's only. The caret goes to
     // the start, with nothing selected.
     void WriteText(const QString& text);
+    // Whether the text changing now is one WriteText writes, not the user's.
+    bool Writing() const { return writing_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +107,7 @@ protected:
 private:
     const EditSettings& settings_;
     InsertionRules* rules_ = nullptr;
+    bool writing_ = false;
 };
 
 // The length of a text in GBK bytes, as the converter encodes it.

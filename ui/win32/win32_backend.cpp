@@ -14,8 +14,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "ui/accessible_texts.h"
 #include "ui/backend.h"
 #include "ui/control_model.h"
+#include "ui/focus_order.h"
+#include "ui/form_tree.h"
 #include "ui/platform_backend.h"
 #include "ui/win32/win32_accessible.h"
 #include "ui/win32/win32_announcer.h"
@@ -58,7 +61,6 @@ public:
     void Show() override;
     void Update(int index, Change change) override;
     void Announce(std::string_view words) override;
-    Text ReadEditText(int index) override;
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
     int RunMessageLoop() override;
@@ -98,12 +100,14 @@ private:
 
     HINSTANCE instance_;
     ControlModel* model_ = nullptr;
+    FormTree tree_;
     win32::Brush background_;
     Icon largeIcon_;
     Icon smallIcon_;
     std::array<win32::NativeControl, kControlCount> controls_;
     HWND window_ = nullptr;
     HWND lastFocus_ = nullptr;
+    bool writingText_ = false;  // a box's EN_CHANGE is the model's own write, not the user's
     std::unique_ptr<win32::Announcer> announcer_;
     bool comStarted_ = false;
 };
@@ -130,6 +134,7 @@ bool Win32Backend::RegisterMainClass() {
 
 bool Win32Backend::Build(ControlModel& model) {
     model_ = &model;
+    tree_ = TreeOf(model.Form());
     if (!CreateMainWindow()) return false;
     announcer_ = std::make_unique<win32::Announcer>(window_);
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
@@ -171,7 +176,7 @@ bool Win32Backend::CreateControl(int index) {
 // on count from the group box's corner.
 void Win32Backend::PlaceUnderParents() {
     for (int i = 0; i < static_cast<int>(kControlCount); ++i) {
-        const int parent = model_->ParentOf(i);
+        const int parent = tree_.ParentOf(i);
         if (parent < 0) continue;
         SetParent(Native(i).Window(), Native(parent).Window());
         Native(i).Place(model_->Control(i).rect);
@@ -180,7 +185,7 @@ void Win32Backend::PlaceUnderParents() {
 
 // Each control in turn goes to the top of its siblings, from the bottom of the order up.
 void Win32Backend::Stack() {
-    for (const int index : model_->StackingOrder()) {
+    for (const int index : tree_.stacking) {
         SetWindowPos(Native(index).Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
@@ -189,7 +194,7 @@ void Win32Backend::Show() {
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
-    FocusControl(model_->NextTabStop(-1, true));
+    FocusControl(NextTabStop(*model_, -1, true));
 }
 
 // ---- Model to native
@@ -202,7 +207,9 @@ void Win32Backend::Update(int index, Change change) {
     switch (change) {
         case Change::Text: {
             const std::wstring text = Wide(state.text);
+            writingText_ = true;
             SetWindowTextW(control, text.c_str());
+            writingText_ = false;
             break;
         }
         case Change::AccessibleTexts: RefreshAccessible(index, true); break;
@@ -221,7 +228,7 @@ void Win32Backend::Update(int index, Change change) {
 // for unnamed clients and name a coordinate box after whatever lies before it, and Wine
 // presents its own buttons and group boxes as plain clients.
 bool Win32Backend::PresentAccessibly(int index) {
-    const AccessiblePresentation presentation = model_->Presentation(index);
+    const AccessiblePresentation presentation = Presentation(*model_, index);
     auto facts = std::make_shared<win32::AccessibleFacts>();
     facts->role = win32::MsaaRole(presentation.role);
     facts->addedState = win32::MsaaAddedState(presentation);
@@ -234,15 +241,15 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
     win32::AccessibleFacts* facts = Native(index).Facts();
     if (facts == nullptr) return;
     HWND control = Native(index).Window();
-    const bool systemAnnounces = win32::SystemAnnouncesNameChange(Record(index).controlClass, model_->Presentation(index));
-    std::wstring name = Wide(model_->AccessibleName(index));
+    const bool systemAnnounces = win32::SystemAnnouncesNameChange(Record(index).controlClass, Presentation(*model_, index));
+    std::wstring name = Wide(AccessibleName(*model_, index));
     if (name != facts->name) {
         facts->name = std::move(name);
         if (announce && !systemAnnounces) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
     // The value changes with its description, which says it.
-    facts->value = Wide(model_->AccessibleReviewText(index));
-    std::wstring description = Wide(model_->AccessibleDescription(index));
+    facts->value = Wide(AccessibleReviewText(*model_, index));
+    std::wstring description = Wide(AccessibleDescription(*model_, index));
     if (description != facts->description) {
         facts->description = std::move(description);
         if (announce) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
@@ -251,16 +258,6 @@ void Win32Backend::RefreshAccessible(int index, bool announce) {
 
 void Win32Backend::Announce(std::string_view words) {
     if (announcer_ != nullptr) announcer_->Announce(Wide(words));
-}
-
-Text Win32Backend::ReadEditText(int index) {
-    HWND control = Native(index).Window();
-    const int length = GetWindowTextLengthW(control);
-    if (length <= 0) return std::nullopt;
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-    if (text.empty()) return std::nullopt;
-    return win32::Gbk(text);
 }
 
 MessageBoxButton Win32Backend::ShowMessageBox(std::string_view message, int32_t style,
@@ -308,7 +305,7 @@ void Win32Backend::FocusControl(int index) {
 }
 
 void Win32Backend::MoveFocus(bool forward) {
-    FocusControl(model_->NextTabStop(IndexOf(GetFocus()), forward));
+    FocusControl(NextTabStop(*model_, IndexOf(GetFocus()), forward));
 }
 
 WindowKey WindowKeyOf(WPARAM virtualKey) {
@@ -407,9 +404,16 @@ LRESULT Win32Backend::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Backend::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return;
-    const int index = IndexOf(reinterpret_cast<HWND>(lParam));
-    if (index >= 0 && Record(index).controlClass == ControlClass::Button) model_->Click(index);
+    if (lParam == 0) return;
+    HWND control = reinterpret_cast<HWND>(lParam);
+    const int index = IndexOf(control);
+    if (index < 0) return;
+    const ControlClass controlClass = Record(index).controlClass;
+    if (HIWORD(wParam) == BN_CLICKED && controlClass == ControlClass::Button) model_->Click(index);
+    // The model owns the box's text: each change the user makes is reported to it.
+    if (HIWORD(wParam) == EN_CHANGE && controlClass == ControlClass::EditBox && !writingText_) {
+        model_->BoxTextChanged(index, win32::Gbk(win32::WindowText(control)));
+    }
 }
 
 // An enabled box and a group box draw in the colours of their records; a disabled box is
@@ -452,7 +456,7 @@ void Win32Backend::OnActivate(WPARAM wParam) {
     if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) && IsChild(window_, lastFocus_)) {
         SetFocus(lastFocus_);
     } else if (model_ != nullptr) {
-        FocusControl(model_->NextTabStop(-1, true));
+        FocusControl(NextTabStop(*model_, -1, true));
     }
 }
 

@@ -129,12 +129,16 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+}  // namespace
+
 std::wstring WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(std::max(length, 0)));
     return text;
 }
+
+namespace {
 
 const ControlRecord* LabelRecord(HWND label) {
     return reinterpret_cast<const ControlRecord*>(GetWindowLongPtrW(label, GWLP_USERDATA));

@@ -74,6 +74,9 @@ void KeepCaptionReadable(HWND groupBox, const ControlRecord& record);
 // A brush of a form colour: the system's own for the face colour, else one made for it.
 Brush MakeColourBrush(Colour colour);
 
+// The text a window holds now, as the system keeps it.
+std::wstring WindowText(HWND window);
+
 // Registers the label and transparent-label classes; false when the system refuses.
 bool RegisterControlClasses(HINSTANCE instance);
 

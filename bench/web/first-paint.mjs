@@ -1,0 +1,77 @@
+// First paint of the page in headless Chromium against a static page with the same 13
+// controls and the same face (bench/web/static-form, served beside the site's fonts/), in
+// interleaved rounds: each round opens both, in turn order swapped every round, each in a
+// fresh browser context with the cache off. Prints each page's first paint and first
+// contentful paint (the median and the range), the time until the page's form is whole (its
+// 13 controls made and the face loaded), and the ratio of the medians. A benchmark: it
+// asserts nothing about the figures.
+//   node bench/web/first-paint.mjs [--site build/web/site] [--rounds 15]
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { defaultSite, launch, median, options, root, serve } from './lib.mjs';
+
+const name = 'first-paint';
+const { site, rounds } = options({ site: defaultSite, rounds: 15 });
+
+// The yardstick beside the site, so both pages come from one server and one font file.
+const work = mkdtempSync(path.join(os.tmpdir(), 'qorvel-first-paint-'));
+cpSync(path.resolve(site), work, { recursive: true });
+cpSync(path.join(root, 'bench/web/static-form'), path.join(work, 'static-form'), { recursive: true });
+cpSync(path.join(work, 'fonts'), path.join(work, 'static-form/fonts'), { recursive: true });
+
+const server = await serve(name, work);
+const browser = await launch(name);
+const pages = { program: server.address, static: `${server.address}static-form/` };
+const figures = { program: [], static: [] };
+
+async function open(which) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setCacheEnabled(false);
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(pages[which], { waitUntil: 'load' });
+    // Whole: every control made and the face loaded (the static page has them in its markup).
+    await page.waitForFunction(() => {
+      const made = document.querySelectorAll('[id^="control-"]').length === 13 ||
+        document.querySelectorAll('#window > *, #window fieldset > *').length >= 13;
+      return made && document.fonts.status === 'loaded';
+    }, { timeout: 20000, polling: 'raf' });
+    const whole = await page.evaluate(() => performance.now());
+    // Paint entries are queued a frame after the paint.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const paints = await page.evaluate(() => Object.fromEntries(
+      performance.getEntriesByType('paint').map((entry) => [entry.name, entry.startTime])));
+    return { fp: paints['first-paint'], fcp: paints['first-contentful-paint'], whole };
+  } finally {
+    await context.close();
+  }
+}
+
+try {
+  await open('program');  // a first start of the browser's own machinery, not counted
+  await open('static');
+  for (let round = 0; round < rounds; ++round) {
+    const order = round % 2 ? ['static', 'program'] : ['program', 'static'];
+    for (const which of order) figures[which].push(await open(which));
+  }
+} finally {
+  await browser.close();
+  server.stop();
+  rmSync(work, { recursive: true, force: true });
+}
+
+const show = (values) => {
+  const known = values.filter((v) => typeof v === 'number');
+  if (!known.length) return 'none'.padStart(24);
+  return `${median(known).toFixed(1).padStart(8)} (${Math.min(...known).toFixed(1)}-${Math.max(...known).toFixed(1)})`.padStart(24);
+};
+console.log(`${rounds} interleaved rounds, milliseconds from navigation: median (range)`);
+console.log(`${'page'.padEnd(10)}${'first paint'.padStart(24)}${'first contentful'.padStart(24)}${'form whole'.padStart(24)}`);
+for (const which of ['program', 'static']) {
+  const f = figures[which];
+  console.log(`${which.padEnd(10)}${show(f.map((x) => x.fp))}${show(f.map((x) => x.fcp))}${show(f.map((x) => x.whole))}`);
+}
+const ratio = (key) => median(figures.program.map((x) => x[key])) / median(figures.static.map((x) => x[key]));
+console.log(`program / static: first paint ${ratio('fp').toFixed(2)}, first contentful paint ${ratio('fcp').toFixed(2)}, form whole ${ratio('whole').toFixed(2)}`);

@@ -22,22 +22,24 @@ struct Tables {
     std::array<uint16_t, 0x10000> encoded{};
 };
 
+// Unpacked on the heap at first use, and kept: tables the compiler could work out while
+// building would go into the program unpacked, several times the size of the distances.
 const Tables& TheTables() {
-    static const Tables tables = [] {
-        Tables t;
+    static const Tables* const tables = [] {
+        auto* t = new Tables();
         uint16_t previous = 0;
         for (std::size_t i = 0; i < std::size(kGbkDistances); ++i) {
             if (kGbkDistances[i] == 0) continue;
             previous = static_cast<uint16_t>(previous + kGbkDistances[i]);
-            t.decoded[i] = previous;
-            t.encoded[previous] = static_cast<uint16_t>(
+            t->decoded[i] = previous;
+            t->encoded[previous] = static_cast<uint16_t>(
                 i < kSingles ? 0x80 + i
                              : ((kFirstLead + (i - kSingles) / kTrails) << 8) |
                                    (kFirstTrail + (i - kSingles) % kTrails));
         }
         return t;
     }();
-    return tables;
+    return *tables;
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ std::string NumberToText(double value) {
     std::string text(buffer, static_cast<std::size_t>(std::max(length, 0)));
     const std::string_view point = std::localeconv()->decimal_point;
     if (point != ".") {
-        if (const auto at = text.find(point); at != std::string::npos) text.replace(at, point.size(), ".");
+        if (const auto at = text.find(point); at != std::string::npos) {
+            text = text.substr(0, at) + '.' + text.substr(at + point.size());
+        }
     }
     return text;
 }

@@ -44,6 +44,9 @@
 #                          drop these). A subshell starts with none of its parent's
 #
 # Packages
+#   apt_or_stop WHAT COMMAND...  runs COMMAND (an apt-get call); when it fails, stops the
+#                          script with one line: "apt could not WHAT:" and why, the lock another
+#                          process holds, the dependencies apt cannot meet, or apt's first error
 #   files_left LIST        prints each path of LIST (a file of `dpkg-query -L` lines, taken
 #                          before a purge) that is still there: a file or link, or an empty
 #                          folder, which was the package's alone (shared folders stay)
@@ -199,6 +202,39 @@ on_exit() {
 _lib_run_exit_commands() {
   local command
   for command in "${_lib_exit_commands[@]}"; do eval "$command" || true; done
+}
+
+apt_or_stop() {
+  local what=$1 output reason
+  shift
+  output=$("$@" 2>&1) && return 0
+  if grep -Eq 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' <<<"$output"; then
+    fail "apt could not $what: another process holds the package manager's lock$(_lib_dpkg_lock_holder): run it again once that one is done"
+  fi
+  # "The following packages have unmet dependencies:", then one line per dependency, then "E:".
+  reason=$(sed -n '/have unmet dependencies:/,/^E:/{/unmet dependencies:/d;/^E:/d;s/^ *//;s/ *$//;p}' <<<"$output" |
+    paste -sd ';' - | sed 's/;/; /g')
+  if [ -n "$reason" ]; then
+    fail "apt could not $what: a dependency cannot be met ($reason): install it from a source apt knows, or fix the package's Depends"
+  fi
+  reason=$(grep -m 1 '^E: ' <<<"$output") || reason=$(tail -n 1 <<<"$output")
+  fail "apt could not $what: ${reason#E: }"
+}
+
+# " (/var/lib/dpkg/lock-frontend, held by process PID, COMMAND)": the first of dpkg's lock files
+# that a process holds (the kernel's list of POSIX locks names it by its inode), or just the
+# first lock file when none is held any more.
+_lib_dpkg_lock_holder() {
+  local file inode pid
+  for file in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock; do
+    inode=$(stat -c %i "$file" 2>/dev/null) || continue
+    pid=$(awk -v inode="$inode" '$2 == "POSIX" && $6 ~ (":" inode "$") { print $5; exit }' /proc/locks 2>/dev/null)
+    if [ -n "$pid" ]; then
+      printf ' (%s, held by process %s, %s)' "$file" "$pid" "$(ps -o comm= -p "$pid" 2>/dev/null || echo ended)"
+      return
+    fi
+  done
+  printf ' (/var/lib/dpkg/lock-frontend)'
 }
 
 files_left() {

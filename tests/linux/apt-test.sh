@@ -8,6 +8,8 @@
 # does not match the keyring, or whose index was changed after signing, is refused. apt's
 # sources and keyrings are left as they were found: the keyrings stay in a temporary folder.
 # Installs and purges the package qorvel here: not for a machine where it is installed for use.
+# When apt cannot install, upgrade or purge it (its lock taken, a dependency it cannot meet),
+# the test stops with one line that says why.
 # Closes with "N passed, N failed".
 #   QORVEL_GPG_KEY=KEY tests/linux/apt-test.sh SIGNED_DIST OTHER_KEYRING.asc
 # KEY is the secret key, in the caller's GNUPGHOME, that signed SIGNED_DIST/apt.
@@ -94,7 +96,7 @@ expect "apt update fetches the signed repository" quiet apt_only "$source" updat
 expect "its qorvel is the release's, $version" quiet sh -c 'apt-cache -o Dir::Etc::sourcelist="$1" -o Dir::Etc::sourceparts=- policy qorvel | grep -q "Candidate: $2$"' - "$source" "$version"
 # With every source of the machine: the package's dependencies come from the distribution.
 installed_here=1
-expect "apt install qorvel installs it" quiet "${apt_get[@]}" install qorvel
+expect "apt install qorvel installs it" apt_or_stop "install qorvel" "${apt_get[@]}" install qorvel
 expect "the installed qorvel is $version" test "$(installed_version)" = "$version"
 expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel
 
@@ -110,11 +112,11 @@ expect "scripts/apt-repository publishes $next into the repository" \
   quiet env SOURCE_DATE_EPOCH=$(( ${SOURCE_DATE_EPOCH:-$(date +%s)} + 60 )) "$root/scripts/apt-repository" "$served" "$work/next/qorvel_${next}_amd64.deb"
 expect "the repository keeps $version beside $next" test -f "$served/pool/main/q/qorvel/$(basename "$dist"/qorvel_*.deb)"
 expect "apt update fetches the new index" quiet apt_only "$source" update
-expect "apt upgrade moves qorvel to $next" quiet apt_only "$source" upgrade
+expect "apt upgrade moves qorvel to $next" apt_or_stop "upgrade qorvel to $next" apt_only "$source" upgrade
 expect "the installed qorvel is $next" test "$(installed_version)" = "$next"
 
 dpkg-query -L qorvel >"$work/files"
-expect "apt purge qorvel purges it" quiet "${apt_get[@]}" purge qorvel
+expect "apt purge qorvel purges it" apt_or_stop "purge qorvel" "${apt_get[@]}" purge qorvel
 left=$(files_left "$work/files")
 expect "the purge leaves none of its files (${left//$'\n'/ })" test -z "$left"
 expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'

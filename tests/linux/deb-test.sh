@@ -4,6 +4,8 @@
 # window on a virtual display and Esc ends it with exit code 0, and a purge removes every file
 # it installed.
 # Installs and purges the package qorvel here: not for a machine where it is installed for use.
+# When apt cannot install or purge it (its lock taken, a dependency it cannot meet), the test
+# stops with one line that says so. apt waits QORVEL_APT_LOCK_TIMEOUT seconds (300) for its lock.
 #   tests/linux/deb-test.sh dist/qorvel_<version>-1_amd64.deb
 set -uo pipefail
 deb=$(realpath "$1")
@@ -15,13 +17,15 @@ work=$(mktemp -d)
 on_exit 'rm -rf "$work"'
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout="${QORVEL_APT_LOCK_TIMEOUT:-300}")
 need_tools test Xvfb xdotool desktop-file-validate
 if dpkg-query -W -f='${Status}' qorvel 2>/dev/null | grep -q 'ok installed'; then
   fail "the package qorvel is already installed here; this test installs and purges it: apt-get purge qorvel first"
 fi
 
-expect "apt installs the package with its dependencies" quiet "${apt[@]}" install "$deb"
+# A run that stops half way leaves no qorvel behind (none was installed before it).
+on_exit 'dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q "ok installed" && "${apt[@]}" purge qorvel >/dev/null 2>&1'
+expect "apt installs the package with its dependencies" apt_or_stop "install $deb" "${apt[@]}" install "$deb"
 expect "qorvel on the PATH is the package's" test "$(command -v qorvel)" = /usr/bin/qorvel
 dpkg-query -L qorvel >"$work/files"
 expect "the program is stripped" sh -c '! file -L /usr/bin/qorvel | grep -q "not stripped"'
@@ -45,7 +49,7 @@ chmod +x "$work/session"
   LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb quiet on_xvfb "$work/screen" ./session)
 expect "qorvel opens its window and exits with 0 on Esc" test $? -eq 0
 
-expect "apt purges the package" quiet "${apt[@]}" purge qorvel
+expect "apt purges the package" apt_or_stop "purge qorvel" "${apt[@]}" purge qorvel
 left=$(files_left "$work/files")
 expect "the purge leaves none of its files (${left//$'\n'/ })" test -z "$left"
 expect "dpkg no longer knows the package" sh -c '! dpkg-query -W -f="\${Status}" qorvel 2>/dev/null | grep -q installed'

@@ -2,6 +2,9 @@
 // real handlers produce through the headless window.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/headless.h"
 #include "ui/announcement.h"
 
@@ -57,6 +60,55 @@ TEST(Announcement, WordsForEachChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ui::Announcement(c.before, c.after, c.boardWritten), Gbk(c.said));
+    }
+}
+
+TEST(Announcement, EachStoneIsOneReviewWord) {
+    const struct {
+        const char* description;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"黑 4,4；白 16,16", {"棋盘：", "黑 4,4；", "白 16,16"}},
+        {"黑 1,1；白 19,19；黑 10,10；白 3,17", {"棋盘：", "黑 1,1；", "白 19,19；", "黑 10,10；", "白 3,17"}},
+        {"黑 4,4", {"棋盘：", "黑 4,4"}},
+        {"空棋盘", {"棋盘：", "空棋盘"}},
+        {"", {"棋盘"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::vector<std::string> wanted;
+        std::string whole;
+        for (const char* word : c.words) {
+            wanted.push_back(Gbk(word));
+            whole += Gbk(word);
+        }
+        EXPECT_EQ(ui::ReviewWords(Gbk("棋盘"), Gbk(c.description)), wanted);
+        EXPECT_EQ(whole, ui::ReviewText(Gbk("棋盘"), Gbk(c.description))) << "the words make the review text";
+    }
+    // "；" is A3 BB: in "＃弧" (A3A3 BBA1) the trail byte of "＃" and the lead byte of "弧" make
+    // those two bytes, and are no separator: only whole characters count.
+    EXPECT_EQ(ui::ReviewWords(Gbk("棋盘"), "\xA3\xA3\xBB\xA1"), std::vector<std::string>({Gbk("棋盘："), "\xA3\xA3\xBB\xA1"}));
+}
+
+TEST(Announcement, StatusIsTheLastWordsAndTheTurn) {
+    const struct {
+        const char* name;
+        const char* lastSaid;
+        ui::GameView now;
+        const char* status;
+    } cases[] = {
+        {"stoneSaysTheTurn", "黑 4,4，白方执子", View("黑 4,4", "目标位置（白方执子）", "停止"), "黑 4,4，白方执子"},
+        {"removalGainsTheTurn", "白 16,16 已提走", View("黑 4,4", "目标位置（黑方执子）", "停止"),
+         "白 16,16 已提走，黑方执子"},
+        {"startSaysTheTurn", "对局开始，黑方执子", View("空棋盘", "目标位置（黑方执子）", "停止"), "对局开始，黑方执子"},
+        {"noTurnOutsideAGame", "对局停止", View("黑 4,4", "目标位置（白方执子）", "开始"), "对局停止"},
+        {"reset", "棋盘：空棋盘", View("空棋盘", "目标位置", "开始"), "棋盘：空棋盘"},
+        {"nothingSaid", "", View("空棋盘", "目标位置", "开始"), ""},
+        {"captionWithoutTurn", "黑 4,4", View("黑 4,4", "目标位置", "停止"), "黑 4,4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::StatusWords(Gbk(c.lastSaid), c.now), Gbk(c.status));
     }
 }
 

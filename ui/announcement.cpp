@@ -104,6 +104,28 @@ std::string ReviewText(std::string_view name, std::string_view description) {
     return text;
 }
 
+std::vector<std::string> ReviewWords(std::string_view name, std::string_view description) {
+    if (description.empty()) return {std::string(name)};
+    std::vector<std::string> words{std::string(name).append(kColon)};
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t separator = FindCharacters(description, texts::kStoneSeparator, begin);
+        if (separator == std::string_view::npos) {
+            words.emplace_back(description.substr(begin));
+            return words;
+        }
+        const std::size_t end = separator + texts::kStoneSeparator.size();
+        words.emplace_back(description.substr(begin, end - begin));
+        begin = end;
+    }
+}
+
+std::string StatusWords(std::string_view lastSaid, const GameView& now) {
+    const std::string turn = now.gameButton == texts::kStartCaption ? std::string() : TurnWords(now.turn);
+    if (turn.empty() || FindCharacters(lastSaid, turn) != std::string_view::npos) return std::string(lastSaid);
+    return Joined(lastSaid, turn);
+}
+
 std::string TurnWords(std::string_view caption) {
     const std::size_t open = FindCharacters(caption, kOpenBracket);
     if (open == std::string_view::npos) return {};

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorvel::ui {
 
@@ -41,6 +42,17 @@ std::string Joined(std::string_view first, std::string_view then);
 
 // What the review commands read of a described control: "棋盘：黑 4,4；白 16,16".
 std::string ReviewText(std::string_view name, std::string_view description);
+
+// What the review commands read of a described control, word by word: its name with the colon,
+// then each stone with its separator ("棋盘：", "黑 4,4；", "白 16,16"), or the words of no
+// stone ("棋盘：", "空棋盘"); a control without description is its name alone. Together they
+// are ReviewText. A stone is one word: its colour and its point belong together.
+std::vector<std::string> ReviewWords(std::string_view name, std::string_view description);
+
+// What a player asking for the window's status hears: the last words announced (`lastSaid`),
+// and, during a game, the side to move after them unless they said it already:
+// "黑 4,4，白方执子", "白 16,16 已提走，黑方执子", "对局停止".
+std::string StatusWords(std::string_view lastSaid, const GameView& now);
 
 // The side to move as the group caption says it in its brackets: "黑方执子" out of
 // "目标位置（黑方执子）"; "" when the caption has none.

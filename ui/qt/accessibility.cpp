@@ -2,15 +2,21 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QLineEdit>
 #include <QList>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <vector>
 
 #include "ui/accessible_texts.h"
+#include "ui/announcement.h"
 #include "ui/qt/qt_text.h"
 
 namespace qorvel::ui::qt {
@@ -19,7 +25,7 @@ namespace {
 constexpr const char* kHiddenProperty = "qorvelAccessibleHidden";
 constexpr const char* kRoleProperty = "qorvelAccessibleRole";
 constexpr const char* kReadOnlyProperty = "qorvelAccessibleReadOnly";
-constexpr const char* kReviewTextProperty = "qorvelAccessibleReviewText";
+constexpr const char* kReviewWordsProperty = "qorvelAccessibleReviewWords";
 
 QAccessible::Role QtRole(AccessibleRole role) {
     switch (role) {
@@ -65,12 +71,12 @@ std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType t
     return cuts;
 }
 
-// The piece before, at or after `offset` (-1 for the end), with its start and end.
-QString PieceOf(const QString& text, int offset, QAccessible::TextBoundaryType type, Side side,
-                int* start, int* end) {
+// The piece before, at or after `offset` (-1 for the end), with its start and end, of a text
+// cut at `cuts` (from 0 to its length) for the type.
+QString PieceOf(const QString& text, const std::vector<int>& cuts, int offset, QAccessible::TextBoundaryType type,
+                Side side, int* start, int* end) {
     const int length = static_cast<int>(text.size());
     offset = offset < 0 ? length : std::min(offset, length);
-    const std::vector<int> cuts = Boundaries(text, type);
     const int pieces = static_cast<int>(cuts.size()) - 1;
     // The piece that holds the offset; at the end, a character is none, a word or a line the last.
     int at = 0;
@@ -84,6 +90,39 @@ QString PieceOf(const QString& text, int offset, QAccessible::TextBoundaryType t
     *start = cuts[static_cast<std::size_t>(wanted)];
     *end = cuts[static_cast<std::size_t>(wanted) + 1];
     return text.mid(*start, *end - *start);
+}
+
+QString PieceOf(const QString& text, int offset, QAccessible::TextBoundaryType type, Side side, int* start, int* end) {
+    return PieceOf(text, Boundaries(text, type), offset, type, side, start, end);
+}
+
+// A text has no attributes of its own: one run, the whole text, whatever the offset. A screen
+// reader builds the line it speaks from these runs, and one run of no length would lose a
+// character.
+QString NoAttributes(int length, int* start, int* end) {
+    *start = 0;
+    *end = length;
+    return {};
+}
+
+// ---- The board's review text, for the text interface: Orca's review by word cuts a text at its
+// white space, so the words are kept apart by a space and a stone's own space becomes a word
+// joiner, which is no space and says nothing ("棋盘： 黑\u20604,4； 白\u206016,16").
+
+constexpr char16_t kWordJoiner = u'\u2060';
+
+QString ReviewTextOf(const QStringList& words) {
+    QStringList joined;
+    for (QString word : words) joined.append(word.replace(u' ', kWordJoiner));
+    return joined.join(u' ');
+}
+
+// Where each word begins, with the space after it its own, and the text's end.
+std::vector<int> ReviewWordCuts(const QStringList& words) {
+    std::vector<int> cuts{0};
+    for (const QString& word : words) cuts.push_back(cuts.back() + static_cast<int>(word.size()) + 1);
+    if (cuts.size() > 1) --cuts.back();  // no space after the last
+    return cuts;
 }
 
 // A window whose children are the widgets it presents: the pointer overlay lies over the
@@ -147,22 +186,25 @@ public:
     QRect characterRect(int) const override { return rect(); }
     int offsetAtPoint(const QPoint&) const override { return 0; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
+    QString attributes(int, int* start, int* end) const override { return NoAttributes(characterCount(), start, end); }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return PieceOf(Review(), offset, type, Side::Before, start, end);
+        return Piece(offset, type, Side::Before, start, end);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return PieceOf(Review(), offset, type, Side::At, start, end);
+        return Piece(offset, type, Side::At, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-        return PieceOf(Review(), offset, type, Side::After, start, end);
+        return Piece(offset, type, Side::After, start, end);
     }
 
 private:
-    QString Review() const { return widget()->property(kReviewTextProperty).toString(); }
+    QStringList Words() const { return widget()->property(kReviewWordsProperty).toStringList(); }
+    QString Review() const { return ReviewTextOf(Words()); }
+    QString Piece(int offset, QAccessible::TextBoundaryType type, Side side, int* start, int* end) const {
+        const QString text = Review();
+        if (type != QAccessible::WordBoundary) return PieceOf(text, offset, type, side, start, end);
+        return PieceOf(text, ReviewWordCuts(Words()), offset, type, side, start, end);
+    }
 };
 
 // A coordinate box as Qt presents a line edit, but with text boundaries that cannot hang. Edits
@@ -212,10 +254,7 @@ public:
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
+    QString attributes(int, int* start, int* end) const override { return NoAttributes(characterCount(), start, end); }
     // -2 stands for the caret, as Qt's own line edit takes it.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
         return PieceOf(Edit()->text(), Caret(offset), type, Side::Before, start, end);
@@ -244,8 +283,8 @@ private:
     int Caret(int offset) const { return offset == -2 ? Edit()->cursorPosition() : offset; }
 };
 
-// The two widgets of the announcer: a status bar and the notification inside it.
-class StatusBarWidget final : public QWidget {
+// The widgets of the announcer: a status bar holding the notification, and the window's status.
+class AnnouncementBarWidget final : public QWidget {
 public:
     using QWidget::QWidget;
 };
@@ -253,28 +292,75 @@ class NoticeWidget final : public QWidget {
 public:
     using QWidget::QWidget;
 };
+class StatusWidget final : public QWidget {
+public:
+    using QWidget::QWidget;
+};
 
-// The bar says it is not shown, so that review, which reads what is on the screen, passes over
-// it and its notification; the notification is shown for each announcement.
+// The announcements' bar says it is not shown, so that review, which reads what is on the
+// screen, passes over it and its notification; the notification is shown for each
+// announcement. The status says it is shown, so that the screen reader's command for the
+// status bar finds it; having no size and nothing inside, it is not on the screen for review.
 class RoleInterface final : public QAccessibleWidget {
 public:
-    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    RoleInterface(QWidget* widget, QAccessible::Role role, bool hidden)
+        : QAccessibleWidget(widget, role), hidden_(hidden) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
-        if (role() == QAccessible::StatusBar) state.invisible = true;
+        if (hidden_) state.invisible = true;
         return state;
     }
+
+private:
+    bool hidden_;
 };
+
+// ---- Name and description changes. Qt 6.4's bridge sends them with the changed object where
+// the new text belongs: a screen reader that speaks the new text of the focused control then
+// gets an object (Orca logs "bad content sent to speak()"), and the client library, which
+// keeps the text it is sent, drops the name it cached. So these two go out here, on Qt's own
+// connection to the accessibility bus and to the object's path, with the text itself; every
+// other event goes on to Qt.
+
+QAccessible::UpdateHandler qtHandler = nullptr;
+
+bool SendTextChange(QAccessibleEvent* event) {
+    const bool name = event->type() == QAccessible::NameChanged;
+    if (!name && event->type() != QAccessible::DescriptionChanged) return false;
+    QAccessibleInterface* changed = event->accessibleInterface();
+    if (changed == nullptr || !changed->isValid() || changed->role() == QAccessible::Application) return false;
+    QDBusConnection bus(QStringLiteral("a11y"));  // the bridge's connection, when it has one
+    if (!bus.isConnected()) return false;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(changed)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+    const QString text = changed->text(name ? QAccessible::Name : QAccessible::Description);
+    signal << (name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description")) << 0 << 0
+           << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
+    return bus.send(signal);
+}
+
+void OnAccessibilityUpdate(QAccessibleEvent* event) {
+    if (SendTextChange(event)) return;
+    if (qtHandler != nullptr) return qtHandler(event);
+    // With no handler installed, Qt hands the event to its bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&OnAccessibilityUpdate);
+}
 
 // Our widgets carry no meta-object of their own, so Qt asks by the name of their Qt base.
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className != QLatin1String("QWidget")) return nullptr;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (dynamic_cast<StatusBarWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::StatusBar);
-    if (dynamic_cast<NoticeWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::Notification);
+    if (dynamic_cast<AnnouncementBarWidget*>(widget) != nullptr) {
+        return new RoleInterface(widget, QAccessible::StatusBar, true);
+    }
+    if (dynamic_cast<NoticeWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::Notification, false);
+    if (dynamic_cast<StatusWidget*>(widget) != nullptr) return new RoleInterface(widget, QAccessible::StatusBar, false);
     if (widget->isWindow()) return new WindowInterface(widget);
     if (widget->property(kRoleProperty).isValid()) return new OwnWidgetInterface(widget);
     return nullptr;
@@ -285,6 +371,7 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
 void InstallAccessibleInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(&MakeInterface);
+        qtHandler = QAccessible::installUpdateHandler(&OnAccessibilityUpdate);
         return true;
     }();
     (void)installed;
@@ -303,7 +390,7 @@ void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentati
 }
 
 Announcer::Announcer(QWidget& window) {
-    auto* bar = new StatusBarWidget(&window);
+    auto* bar = new AnnouncementBarWidget(&window);
     bar->setObjectName(QStringLiteral("announcements"));
     bar->setGeometry(0, 0, 0, 0);
     bar->setFocusPolicy(Qt::NoFocus);
@@ -312,9 +399,16 @@ Announcer::Announcer(QWidget& window) {
     notice_->setGeometry(0, 0, 0, 0);
     notice_->setFocusPolicy(Qt::NoFocus);
     notice_->hide();
+    status_ = new StatusWidget(&window);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setGeometry(0, 0, 0, 0);
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Announcer::Say(const QString& words) {
+void Announcer::Say(const QString& words, const QString& status) {
+    // The status first: it is what a player asks for after the words, and says nothing itself.
+    if (status != status_->accessibleName()) status_->setAccessibleName(status);
     // Hidden first, so that each announcement is a notification that appears, even when the
     // words are the same as last time.
     notice_->hide();
@@ -330,13 +424,17 @@ void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index)
         const QString name = FromGbk(AccessibleName(model, index));
         if (name != widget.accessibleName()) widget.setAccessibleName(name);
     }
-    // Orca's where-am-I says a control's description, never the group around it: a control
-    // without words of its own is described by its group's caption, which tells the turn.
-    std::string words = AccessibleDescription(model, index);
-    if (words.empty()) words = AccessibleContext(model, index);
-    const QString description = FromGbk(words);
+    // A control in a group box is not described by the group's caption: the screen reader says
+    // the caption as it enters the group, and the turn is in the window's status.
+    const QString description = FromGbk(AccessibleDescription(model, index));
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
-    widget.setProperty(kReviewTextProperty, FromGbk(AccessibleReviewText(model, index)));
+    QStringList words;
+    if (!AccessibleReviewText(model, index).empty()) {
+        for (const std::string& word : ReviewWords(AccessibleName(model, index), AccessibleDescription(model, index))) {
+            words.append(FromGbk(word));
+        }
+    }
+    widget.setProperty(kReviewWordsProperty, words);
 }
 
 }  // namespace qorvel::ui::qt

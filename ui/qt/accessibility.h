@@ -28,15 +28,18 @@ void ApplyPresentation(QWidget& widget, const AccessiblePresentation& presentati
 // end of the window holds a notification, shown afresh for each announcement. A screen
 // reader speaks a notification as it is shown, and without its role name inside a status
 // bar; a change of a name or a description it speaks only for the focused control.
+// After it, the window's status: a second status bar of no size, named by the status words
+// (ui/announcement.h, StatusWords), which the screen reader's status-bar command reads.
 class Announcer {
 public:
-    // Adds the status bar to `window`, as its last child. Nothing of it is drawn.
+    // Adds both status bars to `window`, as its last children. Nothing of them is drawn.
     explicit Announcer(QWidget& window);
-    // Says `words` once.
-    void Say(const QString& words);
+    // Says `words` once, and makes `status` the window's status.
+    void Say(const QString& words, const QString& status);
 
 private:
     QWidget* notice_;
+    QWidget* status_;
 };
 
 // Gives a coordinate box the backend's own interface: Qt's line edit is asked no text

@@ -405,20 +405,10 @@ void QtBackend::Update(int index, Change change) {
                     break;
                 }
                 case ControlClass::Button:
+                    // The screen reader says the focused button's new name itself.
                     static_cast<QPushButton*>(widget)->setText(FromGbk(control.text));
-                    // Qt tells the screen reader of the new name in a form Orca cannot speak:
-                    // the announcement says it.
-                    if (widget->hasFocus()) renamedFocus_ = control.text;
                     break;
-                case ControlClass::GroupBox:
-                    static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text));
-                    // Its caption describes the controls inside it (ApplyAccessibleTexts).
-                    for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
-                        if (tree_.ParentOf(child) == index) {
-                            ApplyAccessibleTexts(*ControlWidget(child), *model_, child);
-                        }
-                    }
-                    break;
+                case ControlClass::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(FromGbk(control.text)); break;
                 case ControlClass::Label:
                 case ControlClass::TransLabel: widget->update(); break;
             }
@@ -435,9 +425,7 @@ void QtBackend::Update(int index, Change change) {
 
 void QtBackend::Announce(std::string_view words) {
     if (!announcer_) return;
-    const std::string said = renamedFocus_.empty() ? std::string(words) : Joined(renamedFocus_, words);
-    renamedFocus_.clear();
-    announcer_->Say(FromGbk(said));
+    announcer_->Say(FromGbk(words), FromGbk(StatusWords(words, ViewOfGame(*model_))));
 }
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,

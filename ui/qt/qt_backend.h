@@ -61,7 +61,6 @@ private:
     std::array<QWidget*, kControlCount> controls_{};
     std::map<int, QIcon> buttonIcons_;  // by standard button, from the first message box
     std::unique_ptr<Announcer> announcer_;
-    std::string renamedFocus_;  // GBK: the focused button's new name, said with the next announcement
 };
 
 }  // namespace qorvel::ui::qt

@@ -154,7 +154,13 @@ EXPECTED_TREE = ("frame", TITLE, [
     ("label", credits_name, []),
     # Where the announcements appear, of no size: nothing a player meets by review or Tab.
     ("status bar", "", [("notification", "", [])]),
+    # The window's status, of no size: what the screen reader's status-bar command reads.
+    ("status bar", "", []),
 ])
+# The board's review text as its text interface gives it: its words kept apart by spaces, a
+# stone's own space a word joiner.
+EMPTY_BOARD_TEXT = "棋盘： 空棋盘"
+ONE_STONE_TEXT = "棋盘： 黑\u20604,4"
 
 
 def check_tree(report, accessible, expected, path):
@@ -231,6 +237,9 @@ def check_text_boundaries(report, box):
                 (text.getTextAtOffset, 0, pyatspi.TEXT_BOUNDARY_LINE_START, ("19", 0, 2))):
             seen = tuple(ask(offset, boundary))  # (text, start, end)
             report.expect(seen == wanted, f"{ask.__name__} {offset} of '19' is {wanted}", seen)
+        # One attribute run over the whole text, at every offset: Orca speaks the text by its runs.
+        runs = {offset: tuple(text.getAttributeRun(offset, False)[1:]) for offset in (0, 1, 2)}
+        report.expect(set(runs.values()) == {(0, 2)}, "'19' is one attribute run", runs)
         # A text set through the accessibility layer keeps to the box's limit, as a paste does.
         box.queryEditableText().setTextContents("12345")
         report.expect(wait_until(lambda: text_of(box) == "12", 3), "a text set by a client is cut to 2 bytes",
@@ -263,8 +272,11 @@ def run(program):
         box_x, box_y = by_name(frame, "text", "横坐标"), by_name(frame, "text", "纵坐标")
         buttons = {name: by_name(frame, "push button", name) for name in ("开始", "重置", "落子", "提子")}
         report.expect(board.description == "空棋盘", "the empty board is described as such", repr(board.description))
-        report.expect(text_of(board) == "棋盘：空棋盘", "review reads the empty board as its name and 空棋盘",
+        report.expect(text_of(board) == EMPTY_BOARD_TEXT, "review reads the empty board as its name and 空棋盘",
                       repr(text_of(board)[:20]))
+        status = frame[len(EXPECTED_TREE[2]) - 1]
+        report.expect({"showing", "visible"} <= states(status), "the status bar says it is shown",
+                      sorted(states(status)))
         controls = {"横坐标": box_x, "纵坐标": box_y, **buttons}
         check_states(report, controls, {"开始", "重置"}, "with no game")
         for name, accessible in controls.items():
@@ -317,7 +329,23 @@ def run(program):
         report.expect(wait_until(lambda: text_of(box_x) == "" and text_of(box_y) == ""),
                       "both boxes report their text emptied", repr(text_of(box_x)) + " " + repr(text_of(box_y)))
         report.expect(board.name == "棋盘", "the board keeps its name", repr(board.name))
-        report.expect(text_of(board) == "棋盘：黑 4,4", "review reads the board's stones", repr(text_of(board)[:20]))
+        report.expect(text_of(board) == ONE_STONE_TEXT, "review reads the board's stones", repr(text_of(board)[:20]))
+        board_text = board.queryText()
+        report.expect(tuple(board_text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_WORD_START)) == ("黑\u20604,4", 4, 9),
+                      "the stone is one word of the board's text",
+                      tuple(board_text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_WORD_START)))
+        # One attribute run over the whole text: a screen reader builds the line it speaks of them.
+        report.expect(tuple(board_text.getAttributeRun(0, False)[1:]) == (0, len(ONE_STONE_TEXT)),
+                      "the board's text is one attribute run", tuple(board_text.getAttributeRun(0, False)))
+        # A change of a name carries the new name, which a screen reader speaks and keeps.
+        renamed = [data for kind, _role, name, _d, _d1, data in events.seen
+                   if kind == "object:property-change:accessible-name" and name == WHITE_TO_MOVE]
+        report.expect(renamed == [WHITE_TO_MOVE], "the name change carries the new name", renamed)
+        described = [data for kind, _role, _n, description, _d1, data in events.seen
+                     if kind == "object:property-change:accessible-description" and description == "黑 4,4"]
+        report.expect(described == ["黑 4,4"], "the description change carries the new description", described)
+        report.expect(wait_until(lambda: status.name == "黑 4,4，白方执子"), "the status bar says the move and the turn",
+                      repr(status.name))
         # A name written again unchanged would be announced again.
         report.expect(not events.any("object:property-change:accessible-name", name="棋盘") and
                       not events.any("object:property-change:accessible-name", name="横坐标"),
@@ -328,6 +356,7 @@ def run(program):
             ("panel", "控制", [("push button", "停止", []), ("push button", "重置", [])]),
             ("label", credits_name, []),
             ("status bar", "", [("notification", "黑 4,4，白方执子", [])]),
+            ("status bar", "黑 4,4，白方执子", []),
         ]), "window after the move")
         check_text_boundaries(report, box_x)
     finally:

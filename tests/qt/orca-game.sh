@@ -43,10 +43,11 @@ log_lines() { tr -d '\r' <"$log" | wc -l; }
 # expression; then gives it 0.3 s more, so that anything said twice is heard too. What Orca
 # said for the key is left in $heard.
 heard=""
-press() {  # press KEY EXPECTED-REGEX
-  local mark
+press() {  # press KEYS EXPECTED-REGEX (KEYS: one key, or several apart by spaces, sent at once)
+  local mark keys
   mark=$(log_lines)
-  xdotool key --clearmodifiers "$1"
+  read -ra keys <<<"$1"
+  xdotool key --clearmodifiers "${keys[@]}"
   for _ in $(seq 50); do
     spoken_since "$mark" | grep -Eq -- "$2" && break
     sleep 0.1
@@ -60,6 +61,17 @@ said_once() {  # said_once TEXT WHEN: exactly one utterance holds TEXT
   count=$(printf '%s\n' "$heard" | grep -cF -- "$1")
   check $(( count == 1 ? 0 : 1 )) "$2: \"$1\" said once (said $count times)" "$heard"
 }
+# A number heard whole: the utterances hold it with no digit beside it.
+number_heard() {  # number_heard NUMBER WHEN
+  printf '%s\n' "$heard" | grep -Eq -- "(^|[^0-9])$1([^0-9]|\$)"
+  check $? "$2: the box's $1 is said whole" "$heard"
+}
+number_regex() { printf '(^|[^0-9])%s([^0-9]|$)' "$1"; }
+
+# Orca's command for the status bar: Orca's key (Insert) with keypad Enter, twice. Orca counts
+# a press of keypad Enter just before as the first of them: the key before it must be another.
+status_bar="Insert+KP_Enter Insert+KP_Enter"
+
 # What an announcement says; a refused move must say none of it.
 announcement='[，,](黑|白)方执子|已提走|对局(开始|停止)|棋盘：'
 no_announcement() {  # no_announcement WHEN
@@ -122,28 +134,80 @@ printf '%s\n' "$heard" | grep -q "开始"
 check $? "the focused 开始 is said when the window opens" "$heard"
 
 press space 对局开始
-said_once "停止，对局开始，黑方执子" "start"
+said_once "对局开始，黑方执子" "start"
+said_once "停止" "start: the focused button's new name"
 press Tab 落子
+# Entering the group says its caption once, as the group.
+said_once "目标位置（黑方执子）" "Tab into the 目标位置 group"
 enter_point 4 4
 press space "黑 4,4"
 said_once "黑 4,4，白方执子" "black 4,4"
 enter_point 16 16
 press space "白 16,16"
 said_once "白 16,16，黑方执子" "white 16,16"
-# Where am I (keypad Enter) on 落子 says the group's caption: whose turn it is.
-press KP_Enter "目标位置（黑方执子）"
-said_once "目标位置（黑方执子）" "where am I on 落子"
-# Flat review, a line up from 落子 at a time, reaches the board and reads its stones.
+# Where am I (keypad Enter) on 落子 names it.
+press KP_Enter "落子"
+said_once "落子" "where am I on 落子"
+# Into a box and out again by Tab and by Shift+Tab, holding one digit and two: each number is
+# said whole as the focus enters the box.
+press Tab 提子
+press Tab 横坐标
+type_number 7
+press Tab 纵坐标
+type_number 12
+press Tab 停止
+press shift+Tab "$(number_regex 12)"
+number_heard 12 "Shift+Tab into 纵坐标"
+press shift+Tab "$(number_regex 7)"
+number_heard 7 "Shift+Tab into 横坐标"
+press Tab "$(number_regex 12)"
+number_heard 12 "Tab into 纵坐标"
+press Tab 停止
+press Tab 落子
+press Tab 提子
+press Tab "$(number_regex 7)"
+number_heard 7 "Tab into 横坐标"
+press Tab "$(number_regex 12)"
+press Tab 停止
+press Tab 落子
+press space "黑 7,12"
+said_once "黑 7,12，白方执子" "black 7,12"
+enter_point 3 17
+press space "白 3,17"
+said_once "白 3,17，黑方执子" "white 3,17"
+# Orca's status-bar command (after its title) says the last announcement, which tells the
+# turn, once.
+press "$status_bar" "白 3,17，黑方执子 "
+said_once "白 3,17，黑方执子" "the status bar after white 3,17"
+# Flat review, a line up from 落子 at a time, reaches the board and reads its stones; the
+# board's text keeps its words apart by spaces, and a stone's own space is a word joiner, which
+# says nothing: the line is the board's words.
+joiner=$'\u2060'
+board_words=("棋盘：" "黑${joiner}4,4；" "黑${joiner}7,12；" "白${joiner}16,16；" "白${joiner}3,17")
+board_line="${board_words[*]}"
 board_read=1
 for _ in 1 2 3 4; do
   press KP_Home "."
-  printf '%s\n' "$heard" | grep -qF "棋盘：黑 4,4；白 16,16" && { board_read=0; break; }
+  printf '%s\n' "$heard" | grep -qF -- "$board_line" && { board_read=0; break; }
 done
-check $board_read "flat review reads the board as 棋盘：黑 4,4；白 16,16" "$heard"
+check $board_read "flat review reads the board as ${board_line//$joiner/}" "$heard"
 ! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
 check $? "flat review says no line of the board" "$heard"
 press KP_Up "棋盘："
-said_once "棋盘：黑 4,4；白 16,16" "flat review's current line (keypad 8) on the board"
+said_once "$board_line" "flat review's current line (keypad 8) on the board"
+# Review by word (keypad 4, 5, 6): each stone is one word, with its own colour.
+press KP_Begin .
+words=("$heard")
+for _ in $(seq $((${#board_words[@]} - 1))); do
+  press KP_Right .
+  words+=("$heard")
+done
+for index in "${!board_words[@]}"; do
+  [ "${words[index]%" "}" = "${board_words[index]}" ]  # a word is said with the space after it
+  check $? "word review: word $((index + 1)) is ${board_words[index]//$joiner/ }" "${words[index]}"
+done
+press KP_Left "^${board_words[-2]}"
+said_once "${board_words[-2]}" "word review: keypad 4 goes back a stone"
 enter_point 4 4
 press space 此处已有棋子
 said_once "此处已有棋子" "4,4 again"
@@ -153,15 +217,20 @@ no_announcement "4,4 again"
 press Return 落子
 no_announcement "the box closed"
 said_once "落子" "the box closed: the focus is back on 落子"
+said_once "目标位置（黑方执子）" "the box closed: the group's caption"
 enter_point 16 16
 press Tab 提子
 press space 已提走
 said_once "白 16,16 已提走" "remove 16,16"
+# After a removal the status bar adds the turn, which the words of the removal do not say.
+press "$status_bar" "已提走，黑方执子"
+said_once "白 16,16 已提走，黑方执子" "the status bar after the removal"
 press Tab 横坐标
 press Tab 纵坐标
 press Tab 停止
 press space 对局停止
-said_once "开始，对局停止" "stop"
+said_once "对局停止" "stop"
+said_once "开始" "stop: the focused button's new name"
 press Tab 重置
 press space "棋盘："
 said_once "棋盘：空棋盘" "reset"
@@ -175,3 +244,6 @@ else
   program_pid=""
   check $(( code == 0 ? 0 : 1 )) "Esc closes the window and the program exits with 0 (exit code $code)"
 fi
+# What Orca was sent, it could read: no object in place of a text.
+bad=$(tr -d '\r' <"$log" | grep -ac "bad content sent to speak" || true)
+check $(( bad == 0 ? 0 : 1 )) "Orca's log has no \"bad content sent to speak()\" (it has $bad)"

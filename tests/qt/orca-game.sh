@@ -61,12 +61,19 @@ said_once() {  # said_once TEXT WHEN: exactly one utterance holds TEXT
   count=$(printf '%s\n' "$heard" | grep -cF -- "$1")
   check $(( count == 1 ? 0 : 1 )) "$2: \"$1\" said once (said $count times)" "$heard"
 }
-# A number heard whole: the utterances hold it with no digit beside it.
-number_heard() {  # number_heard NUMBER WHEN
-  printf '%s\n' "$heard" | grep -Eq -- "(^|[^0-9])$1([^0-9]|\$)"
-  check $? "$2: the box's $1 is said whole" "$heard"
+# A box entered holding a number: the utterance after the box's own ("纵坐标 文本") says the
+# number whole, and it is the only one that says a digit.
+number_heard() {  # number_heard BOX NUMBER WHEN
+  local after count
+  after=$(printf '%s\n' "$heard" | awk -v box="$1" 'found { print; exit } index($0, box) { found = 1 }')
+  printf '%s\n' "$after" | grep -Eq -- "$(number_regex "$2")"
+  check $? "$3: $2 is said whole with the box" "$heard"
+  count=$(printf '%s\n' "$heard" | grep -c '[0-9]')
+  check $(( count == 1 ? 0 : 1 )) "$3: $2 is said once (digits in $count utterances)" "$heard"
 }
 number_regex() { printf '(^|[^0-9])%s([^0-9]|$)' "$1"; }
+# What to wait for: the number said with the box, its selection after it ("12 已选中").
+number_line() { printf '(^|[^0-9])%s ' "$1"; }
 
 # Orca's command for the status bar: Orca's key (Insert) with keypad Enter, twice. Orca counts
 # a press of keypad Enter just before as the first of them: the key before it must be another.
@@ -156,18 +163,18 @@ type_number 7
 press Tab 纵坐标
 type_number 12
 press Tab 停止
-press shift+Tab "$(number_regex 12)"
-number_heard 12 "Shift+Tab into 纵坐标"
-press shift+Tab "$(number_regex 7)"
-number_heard 7 "Shift+Tab into 横坐标"
-press Tab "$(number_regex 12)"
-number_heard 12 "Tab into 纵坐标"
+press shift+Tab "$(number_line 12)"
+number_heard 纵坐标 12 "Shift+Tab into 纵坐标"
+press shift+Tab "$(number_line 7)"
+number_heard 横坐标 7 "Shift+Tab into 横坐标"
+press Tab "$(number_line 12)"
+number_heard 纵坐标 12 "Tab into 纵坐标"
 press Tab 停止
 press Tab 落子
 press Tab 提子
-press Tab "$(number_regex 7)"
-number_heard 7 "Tab into 横坐标"
-press Tab "$(number_regex 12)"
+press Tab "$(number_line 7)"
+number_heard 横坐标 7 "Tab into 横坐标"
+press Tab "$(number_line 12)"
 press Tab 停止
 press Tab 落子
 press space "黑 7,12"
@@ -209,7 +216,7 @@ done
 press KP_Left "^${board_words[-2]}"
 said_once "${board_words[-2]}" "word review: keypad 4 goes back a stone"
 enter_point 4 4
-press space 此处已有棋子
+press space "$ok_button"
 said_once "此处已有棋子" "4,4 again"
 printf '%s\n' "$heard" | grep -qF "$ok_button"
 check $? "4,4 again: the box's button is said as $ok_button" "$heard"

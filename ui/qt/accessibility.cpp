@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
@@ -342,8 +343,23 @@ bool SendTextChange(QAccessibleEvent* event) {
     return bus.send(signal);
 }
 
+// Qt selects a box's text as the focus enters it, and says that the focus moved only after:
+// a screen reader then speaks the selection ("12", "selected") before it knows the box, and
+// again with the box ("纵坐标 text", "12 selected"). Until the focus is said, the focused
+// widget's selection and caret say nothing; the focus brings them.
+const QObject* focusSaid = nullptr;
+
+bool BeforeItsFocus(const QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus) {
+        focusSaid = event->object();
+        return false;
+    }
+    if (event->type() != QAccessible::TextSelectionChanged && event->type() != QAccessible::TextCaretMoved) return false;
+    return event->object() != nullptr && event->object() == QGuiApplication::focusObject() && event->object() != focusSaid;
+}
+
 void OnAccessibilityUpdate(QAccessibleEvent* event) {
-    if (SendTextChange(event)) return;
+    if (BeforeItsFocus(event) || SendTextChange(event)) return;
     if (qtHandler != nullptr) return qtHandler(event);
     // With no handler installed, Qt hands the event to its bridge.
     QAccessible::installUpdateHandler(nullptr);

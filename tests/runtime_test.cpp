@@ -1,6 +1,8 @@
 // Start-up, shutdown, the message box rules and fatal failures of the form runtime.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "board/handlers.h"
 #include "tests/gbk.h"
 #include "ui/runtime.h"
@@ -13,6 +15,9 @@ class RecordingBackend : public ui::Backend {
 public:
     std::vector<std::string> calls;
     bool buildSucceeds = true;
+    // Where memory runs out: the backend's call throws std::bad_alloc, as an allocation that
+    // fails inside it would.
+    enum class Exhausted { Never, Building, Looping } exhausted = Exhausted::Never;
     bool heldDuringBuild = false;
     ui::MessageBoxButton answer = ui::MessageBoxButton::Ok;
 
@@ -20,6 +25,7 @@ public:
         heldDuringBuild = model.EventsHeld();
         model.Click(model.IndexOf(按钮1));  // an event while building is dropped
         calls.push_back("Build");
+        if (exhausted == Exhausted::Building) throw std::bad_alloc();
         return buildSucceeds;
     }
     void Show() override { calls.push_back("Show"); }
@@ -45,6 +51,7 @@ public:
     }
     int RunMessageLoop() override {
         calls.push_back("Loop");
+        if (exhausted == Exhausted::Looping) throw std::bad_alloc();
         ui::Model().Click(ui::Model().IndexOf(按钮1));
         return 0;
     }
@@ -234,6 +241,23 @@ TEST_F(RuntimeDeathTest, FailuresOfTheServicesEndWithMinusOneAndAnErrorReport) {
             ui::StartServices(nullptr, std::span<const HandlerEntry>());
         },
         exitsWithMinusOne, "handler");
+}
+
+// Memory that runs out anywhere in the program's life outside a handler (a handler's own
+// failure is the model's to report) ends it like any other failure of the services: the
+// error box says so, and the exit code is -1.
+TEST_F(RuntimeDeathTest, RunningOutOfMemoryEndsWithTheErrorBoxAndMinusOne) {
+    using Exhausted = RecordingBackend::Exhausted;
+    for (const Exhausted where : {Exhausted::Building, Exhausted::Looping}) {
+        EXPECT_EXIT(
+            {
+                RecordingBackend backend;
+                backend.exhausted = where;
+                ui::RunProgram(&backend, board::Handlers());
+            },
+            ::testing::ExitedWithCode(255), "error box: out of memory\n")
+            << (where == Exhausted::Building ? "building the window" : "in the message loop");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "board/text.h"
 #include "ui/codepage.h"
 #include "ui/runtime.h"
+#include "ui/utf16.h"
 
 namespace qorvel::fuzz {
 namespace {
@@ -255,10 +256,9 @@ void CheckedSession::Edit(int index, std::string_view bytes, bool paste) {
         std::string taken;
         std::size_t at = 0;
         while (at < pasted.size() && taken.size() < added.size()) {
-            const bool pair = at + 1 < pasted.size() && pasted[at] >= 0xD800 && pasted[at] <= 0xDBFF &&
-                              pasted[at + 1] >= 0xDC00 && pasted[at + 1] <= 0xDFFF;
-            taken += ui::Utf16ToGbk(pasted.substr(at, pair ? 2 : 1));
-            at += pair ? 2 : 1;
+            const std::size_t length = ui::Utf16CharacterAt(pasted, at).length;
+            taken += ui::Utf16ToGbk(pasted.substr(at, length));
+            at += length;
         }
         Require(taken == added, "pasting takes whole characters from the start of the pasted text");
         if (enabled && at < pasted.size()) {

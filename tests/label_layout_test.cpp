@@ -14,6 +14,7 @@
 #include "ui/codepage.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
+#include "ui/utf16.h"
 
 namespace qorvel::ui {
 namespace {
@@ -24,9 +25,8 @@ public:
     int LineHeight() const override { return lineHeight_; }
     int Width(std::u16string_view text) const override {
         int width = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        for (std::size_t i = 0; i < text.size(); i += Utf16CharacterAt(text, i).length) {
             const char16_t c = text[i];
-            if (c >= 0xD800 && c <= 0xDBFF) ++i;  // a pair is one character
             width += c == u' ' ? kSpace : c < 0x80 ? kAscii : kWide;
         }
         return width;

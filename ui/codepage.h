@@ -12,16 +12,9 @@ namespace qorvel::ui {
 // byte that cannot be decoded becomes "?".
 std::u16string GbkToUtf16(std::string_view gbk);
 
-// UTF-16 surrogates: a high one followed by a low one is one character outside the BMP.
-constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-constexpr bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-constexpr char32_t CombineSurrogates(char32_t high, char32_t low) {
-    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-}
-
 // Encodes to GBK. A character that GBK cannot hold becomes "?", as the platform does; an
-// unpaired surrogate counts as such a character.
+// unpaired surrogate counts as such a character (ui/utf16.h walks the text for every
+// converter).
 std::string Utf16ToGbk(std::u16string_view text);
 
 }  // namespace qorvel::ui

@@ -1,6 +1,7 @@
 #include "ui/edit_rules.h"
 
 #include "ui/codepage.h"
+#include "ui/utf16.h"
 
 namespace qorvel::ui {
 
@@ -9,7 +10,7 @@ namespace {
 AcceptedText AcceptKeystrokes(const EditSettings& edit, std::size_t keptBytes, std::u16string_view text) {
     AcceptedText accepted;
     for (std::size_t at = 0; at < text.size();) {
-        const std::u16string_view character = text.substr(at, Utf16CharacterLength(text, at));
+        const std::u16string_view character = text.substr(at, Utf16CharacterAt(text, at).length);
         at += character.size();
         const std::string gbk = Utf16ToGbk(character);
         if (IsControlCharacter(gbk) || !MayType(edit, gbk)) continue;
@@ -35,10 +36,6 @@ AcceptedText AcceptInsertion(const EditSettings& edit, std::size_t keptBytes, st
                              InsertionKind how) {
     return how == InsertionKind::Pasted ? AcceptPaste(edit, keptBytes, inserted)
                                         : AcceptKeystrokes(edit, keptBytes, inserted);
-}
-
-std::size_t Utf16CharacterLength(std::u16string_view text, std::size_t at) {
-    return IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 1;
 }
 
 bool MayType(const EditSettings& edit, std::string_view character) {
@@ -70,7 +67,7 @@ std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t gbkBytes) 
     std::size_t units = 0;
     std::size_t bytes = 0;
     while (units < text.size()) {
-        const std::size_t length = Utf16CharacterLength(text, units);
+        const std::size_t length = Utf16CharacterAt(text, units).length;
         bytes += Utf16ToGbk(text.substr(units, length)).size();
         if (bytes > gbkBytes) break;
         units += length;

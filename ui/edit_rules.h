@@ -50,10 +50,6 @@ constexpr bool IsControlCharacter(std::string_view character) {
     return first < 0x20 || first == 0x7F;
 }
 
-// Length in UTF-16 units of the character that starts at `text[at]`: 2 for a high surrogate
-// followed by a low one, else 1 (a lone surrogate is a character of its own).
-std::size_t Utf16CharacterLength(std::u16string_view text, std::size_t at);
-
 // Whether one typed GBK character may go in: a digits-only box takes "0"-"9" and "-" alone.
 // The byte limit is BytesThatFit's to decide.
 bool MayType(const EditSettings& edit, std::string_view character);

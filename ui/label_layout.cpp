@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/codepage.h"
+#include "ui/utf16.h"
 #include "ui/glyphs.h"
 
 namespace qorvel::ui {
@@ -23,12 +23,8 @@ std::vector<Character> Characters(std::u16string_view caption) {
     std::vector<Character> characters;
     characters.reserve(caption.size());
     for (std::size_t at = 0; at < caption.size();) {
-        Character c{at, 1, caption[at], false};
-        const char16_t unit = caption[at];
-        if (IsHighSurrogate(unit) && at + 1 < caption.size() && IsLowSurrogate(caption[at + 1])) {
-            c.length = 2;
-            c.code = CombineSurrogates(unit, caption[at + 1]);
-        }
+        const Utf16Character character = Utf16CharacterAt(caption, at);
+        Character c{at, character.length, character.code, false};
         c.boardGlyph = IsBoardGlyph(c.code);
         characters.push_back(c);
         at += c.length;

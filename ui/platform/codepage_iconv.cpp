@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "ui/codepage.h"
+#include "ui/utf16.h"
 
 namespace qorvel::ui {
 namespace {
 
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr const char* kGbk = "GBK";
-
 
 // One conversion descriptor per call: the program converts a handful of short texts per
 // event, so there is nothing worth caching and no state to share between threads.
@@ -87,36 +87,21 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 }
 
 std::string Utf16ToGbk(std::u16string_view text) {
-    std::string gbk;
     Converter converter(kGbk, kUtf16);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // Surrogates never reach iconv: a pair is a character outside GBK, a lone one is
-        // not a character at all; both are one "?".
-        const char16_t c = text[at];
-        if (IsSurrogate(c)) {
-            const bool pair = IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
-            gbk.push_back('?');
-            at += pair ? 2 : 1;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < text.size() && !IsSurrogate(text[end])) ++end;
+    // Surrogates never reach iconv: the walk makes each pair and each lone one a "?".
+    return EncodeBmpRuns(text, [&converter](std::u16string_view run, std::string& gbk) {
         if (!converter.Valid()) {
-            gbk.append(end - at, '?');
-            at = end;
-            continue;
+            gbk.append(run.size(), '?');
+            return;
         }
-        const char* in = reinterpret_cast<const char*>(text.data() + at);
-        std::size_t inLeft = (end - at) * sizeof(char16_t);
+        const char* in = reinterpret_cast<const char*>(run.data());
+        std::size_t inLeft = run.size() * sizeof(char16_t);
         while (!converter.Convert(in, inLeft, gbk)) {
             gbk.push_back('?');  // a character that GBK cannot hold
             in += sizeof(char16_t);
             inLeft -= sizeof(char16_t);
         }
-        at = end;
-    }
-    return gbk;
+    });
 }
 
 }  // namespace qorvel::ui

@@ -15,12 +15,12 @@
 #include <string_view>
 
 #include "ui/codepage.h"
+#include "ui/utf16.h"
 
 namespace qorvel::ui {
 namespace {
 
 constexpr UINT kGbkCodePage = 936;
-
 
 // Decodes one character of one or two bytes; false if these bytes are no character.
 bool DecodeOne(const char* bytes, int count, std::u16string& text) {
@@ -33,7 +33,7 @@ bool DecodeOne(const char* bytes, int count, std::u16string& text) {
     return true;
 }
 
-// Encodes one character that is not a surrogate; false if GBK cannot hold it.
+// Encodes one character of the BMP that is not a surrogate; false if GBK cannot hold it.
 bool EncodeOne(char16_t c, std::string& gbk) {
     const wchar_t unit = static_cast<wchar_t>(c);
     char bytes[4];
@@ -76,22 +76,11 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 }
 
 std::string Utf16ToGbk(std::u16string_view text) {
-    std::string gbk;
-    gbk.reserve(text.size() * 2);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const char16_t c = text[at];
-        if (IsSurrogate(c)) {
-            // A pair is a character outside GBK, a lone surrogate no character at all.
-            const bool pair = IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
-            gbk.push_back('?');
-            at += pair ? 2 : 1;
-            continue;
+    return EncodeBmpRuns(text, [](std::u16string_view run, std::string& gbk) {
+        for (const char16_t c : run) {
+            if (!EncodeOne(c, gbk)) gbk.push_back('?');
         }
-        if (!EncodeOne(c, gbk)) gbk.push_back('?');
-        ++at;
-    }
-    return gbk;
+    });
 }
 
 }  // namespace qorvel::ui

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/codepage.h"
+#include "ui/utf16.h"
 
 namespace qorvel::ui::gbk_table {
 namespace {
@@ -83,35 +83,23 @@ std::u16string Decode(std::string_view gbk) {
 
 std::string Encode(std::u16string_view text) {
     const Tables& tables = TheTables();
-    std::string gbk;
-    gbk.reserve(text.size() * 2);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const char16_t unit = text[at];
-        if (IsSurrogate(unit)) {
-            // A pair is a character outside GBK, a lone one is no character: both one "?".
-            const bool pair =
-                IsHighSurrogate(unit) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
-            gbk.push_back('?');
-            at += pair ? 2 : 1;
-            continue;
+    return EncodeBmpRuns(text, [&tables](std::u16string_view run, std::string& gbk) {
+        for (const char16_t unit : run) {
+            if (unit < 0x80) {
+                gbk.push_back(static_cast<char>(unit));
+                continue;
+            }
+            const uint16_t code = tables.encoded[unit];
+            if (code == 0) {
+                gbk.push_back('?');  // a character that GBK cannot hold
+            } else if (code < 0x100) {
+                gbk.push_back(static_cast<char>(code));
+            } else {
+                gbk.push_back(static_cast<char>(code >> 8));
+                gbk.push_back(static_cast<char>(code & 0xFF));
+            }
         }
-        ++at;
-        if (unit < 0x80) {
-            gbk.push_back(static_cast<char>(unit));
-            continue;
-        }
-        const uint16_t code = tables.encoded[unit];
-        if (code == 0) {
-            gbk.push_back('?');  // a character that GBK cannot hold
-        } else if (code < 0x100) {
-            gbk.push_back(static_cast<char>(code));
-        } else {
-            gbk.push_back(static_cast<char>(code >> 8));
-            gbk.push_back(static_cast<char>(code & 0xFF));
-        }
-    }
-    return gbk;
+    });
 }
 
 }  // namespace qorvel::ui::gbk_table

@@ -67,20 +67,5 @@ TEST_F(AccessibleTexts, BoardReviewTextIsItsNameAndStones) {
     EXPECT_EQ(ui::AccessibleReviewText(model, Index(分组框1)), "") << "only a described control has one";
 }
 
-// Where-am-I on a control in the turn's group says whose turn it is; nothing else gets a context.
-TEST_F(AccessibleTexts, ContextIsTheCaptionThatTellsTheTurn) {
-    const ui::ControlModel& model = ui::Model();
-    EXPECT_EQ(ui::AccessibleContext(model, Index(按钮4)), "") << "no game, no turn";
-    Click(按钮1);
-    for (ControlId inGroup : {按钮4, 按钮5, 编辑框1, 编辑框2}) {
-        EXPECT_EQ(ui::AccessibleContext(model, Index(inGroup)), Gbk("目标位置（黑方执子）"));
-    }
-    Place("4", "4");
-    EXPECT_EQ(ui::AccessibleContext(model, Index(按钮4)), Gbk("目标位置（白方执子）"));
-    for (ControlId other : {按钮1, 按钮3, 标签2, 标签1, 分组框1}) {
-        EXPECT_EQ(ui::AccessibleContext(model, Index(other)), "") << "a label, a group without a turn, the window";
-    }
-}
-
 }  // namespace
 }  // namespace qorvel::testing

@@ -35,14 +35,6 @@ std::string AccessibleDescriptionOf(const ControlModel& model, int index, std::s
     return model.Describe(index, caption);
 }
 
-std::string AccessibleContext(const ControlModel& model, int index) {
-    const ControlRecord& record = *model.Control(index).record;
-    if (!record.tabStop || record.parent == kWindowParent) return {};
-    const int group = model.IndexOf(record.parent);
-    if (group < 0 || TurnWords(model.Control(group).text).empty()) return {};
-    return model.Control(group).text;
-}
-
 std::string AccessibleReviewText(const ControlModel& model, int index) {
     const std::string description = AccessibleDescription(model, index);
     if (description.empty()) return {};

@@ -30,11 +30,6 @@ std::string AccessibleDescription(const ControlModel& model, int index);
 // Any caption in the words of control `index`'s describer; empty when it has none.
 std::string AccessibleDescriptionOf(const ControlModel& model, int index, std::string_view caption);
 
-// The caption of the group box that holds a control the user can focus, where it tells whose
-// turn it is (ui/announcement.h, TurnWords): what a screen reader's where-am-I says with the
-// control ("目标位置（黑方执子）" for 落子). Empty elsewhere and outside a game.
-std::string AccessibleContext(const ControlModel& model, int index);
-
 // What the review commands read of a described control, its name and its description
 // ("棋盘：黑 4,4；白 16,16"); empty for a control without a describer.
 std::string AccessibleReviewText(const ControlModel& model, int index);

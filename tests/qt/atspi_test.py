@@ -297,6 +297,11 @@ def run(program):
         check_states(report, {**controls, "开始": by_name(frame, "push button", "停止")},
                      {"横坐标", "纵坐标", "落子", "提子", "开始"}, "during a game")
         report.expect(buttons["开始"].name == "停止", "the start button is renamed 停止", repr(buttons["开始"].name))
+        # The group says its caption as the focus enters it; its controls do not say it again.
+        report.expect(all(buttons[name].description == "" for name in ("落子", "提子")) and
+                      box_x.description == "" and box_y.description == "",
+                      "a control in the group is not described by the group's caption",
+                      [a.description for a in (buttons["落子"], buttons["提子"], box_x, box_y)])
 
         for _ in range(3):  # 停止 → 落子 → 提子 → 横坐标
             press(KEY_TAB)

@@ -14,8 +14,9 @@
 #                          are the compositor's; under sway as the user sway runs as
 #   client_command COMMAND...  sets the array client to what in_compositor runs, for a client
 #                          started in the background, whose $! is then its own process
-#   stop_compositor        ends the compositor's whole process group and the X screen; the
-#                          EXIT trap of screen_session or the caller's must call it
+#   stop_compositor        ends the compositor's whole process group, as the script's exit
+#                          does (on_exit); the X screen ends with the next start_compositor or
+#                          at exit
 #
 # None of the four lets one choose the XWayland display number: each takes the first free one
 # from :0 by the lock files in /tmp, then binds an abstract socket and one in /tmp/.X11-unix,
@@ -34,7 +35,9 @@
 # - Ending dbus-run-session leaves KWin running: the whole process group is ended.
 
 compositor_pid=""
+compositor_exit_added=""
 compositor_name=""
+compositor_log=""
 compositor_folder=""
 compositor_xwayland=""
 compositor_user=()
@@ -54,19 +57,34 @@ need_compositor_tools() {
     *) fail "no such compositor: $1 (weston, mutter, kwin, sway)" ;;
   esac
   need_tools test Xvfb unshare nsenter setsid
-  [ "$(id -u)" -eq 0 ] || fail "the compositor tests need root: each compositor runs in namespaces of its own"
+  if [ "$(id -u)" -ne 0 ]; then
+    # ctest counts exit code 77 as skipped.
+    echo "$_lib_name: skipped: it needs root, to run $1 in a network and mount namespace of its own (CI runs it as root)" >&2
+    exit 77
+  fi
 }
 
 start_compositor() {
-  local name=$1 folder=$2 xwayland=yes
+  local name=$1 folder=$2 xwayland=yes log=$2/$1.log
   [ "${3:-}" = --no-xwayland ] && xwayland=""
   need_compositor_tools "$name"
   compositor_name=$name
-  compositor_folder=$folder
   compositor_xwayland=$xwayland
+  stop_compositor
   mkdir -p "$folder"
-  start_xvfb "$folder"
-  display=$xvfb_display
+  screen_session "$folder/screen"
+  # At exit the compositor ends before its screen.
+  [ -n "$compositor_exit_added" ] || { on_exit stop_compositor; compositor_exit_added=yes; }
+  if [ "$name" = sway ] && ! setpriv --reuid="$nobody" --regid="$nobody" --clear-groups test -x "$folder"; then
+    # The user sway runs as cannot reach FOLDER (a build tree in root's home): its home and
+    # runtime folder go to a folder of their own, which the script removes at exit.
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/qorvel-sway.XXXXXX")
+    chmod 755 "$folder"
+    on_exit "rm -rf '$folder'"
+    ln -sfn "$folder" "$2/sway-folder"
+  fi
+  compositor_folder=$folder
+  compositor_log=$log
   local number=${display#:}
   # What the virtual X screen is called inside the compositor's namespaces.
   inner_display=:99
@@ -138,26 +156,26 @@ EOF
     mount --rbind "$2/x11-unix" /tmp/.X11-unix
     shift 3
     exec env -i "$@"' unshare "$number" "$folder" "${inner_display#:}" "${environment[@]}" "${command[@]}" \
-    >"$folder/$name.log" 2>&1 </dev/null &
+    >"$log" 2>&1 </dev/null &
   compositor_pid=$!
 
   local socket_path
   [ "$name" = sway ] && socket_path=$XDG_RUNTIME_DIR/wayland-1 || socket_path=$XDG_RUNTIME_DIR/$wayland_socket
   for _ in $(seq 150); do
     [ -S "$socket_path" ] && break
-    kill -0 "$compositor_pid" 2>/dev/null || fail "$name ended at start (see $folder/$name.log)"
+    kill -0 "$compositor_pid" 2>/dev/null || fail "$name ended at start (see $log)"
     sleep 0.1
   done
-  [ -S "$socket_path" ] || fail "$name did not start in 15 s (see $folder/$name.log)"
+  [ -S "$socket_path" ] || fail "$name did not start in 15 s (see $log)"
   # sway names its socket itself.
   [ "$name" = sway ] && ln -sf wayland-1 "$XDG_RUNTIME_DIR/$wayland_socket"
   if [ -n "$xwayland" ]; then
     for _ in $(seq 150); do
       [ -n "$(xwayland_display)" ] && break
-      kill -0 "$compositor_pid" 2>/dev/null || fail "$name ended at start (see $folder/$name.log)"
+      kill -0 "$compositor_pid" 2>/dev/null || fail "$name ended at start (see $log)"
       sleep 0.1
     done
-    [ -n "$(xwayland_display)" ] || fail "$name's XWayland did not start in 15 s (see $folder/$name.log)"
+    [ -n "$(xwayland_display)" ] || fail "$name's XWayland did not start in 15 s (see $log)"
   fi
   # Its output shows on the X screen.
   for _ in $(seq 150); do
@@ -178,7 +196,7 @@ EOF
 xwayland_display() {
   local socket
   if [ "$compositor_name" = mutter ]; then
-    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$compositor_folder/mutter.log" | head -n 1
+    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$compositor_log" | head -n 1
     return
   fi
   for socket in "$compositor_folder"/x11-unix/X*; do
@@ -212,5 +230,4 @@ stop_compositor() {
     wait "$compositor_pid" 2>/dev/null || true
     compositor_pid=""
   fi
-  stop_xvfb
 }

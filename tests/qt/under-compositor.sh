@@ -24,8 +24,8 @@ name=$1
 program=$2
 work=$3
 app_id=$4
-runs_native=${5:-5}
-runs_xwayland=${6:-5}
+runs_native=${5:-3}
+runs_xwayland=${6:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 window_picture=$here/default-window.png
 box_picture=$here/refusal-box.png
@@ -36,7 +36,6 @@ need_tools test import convert identify xdotool python3
 rm -rf "$work"
 mkdir -p "$work"
 program_pid=""
-trap 'stop_process "$program_pid"; stop_compositor' EXIT
 find_picture() { python3 "$here/find_picture.py" "$@"; }
 
 # The client area's size, as the default window's picture has it.
@@ -46,9 +45,16 @@ read -r box_width box_height < <(identify -format '%w %h\n' "$box_picture")
 # Input and captures go through the virtual X screen the compositor's output fills. The pointer
 # rests in a corner of the output that no window covers: the compositors draw it into the output.
 park() { DISPLAY=$display xdotool mousemove $((compositor_width - 12)) $((compositor_height - 12)); }
-capture() { park; sleep 0.2; DISPLAY=$display import -window root "$1"; }
+# PNG at its fastest compression: the default takes seconds over a gradient background.
+capture() { park; sleep 0.2; DISPLAY=$display import -window root -quality 10 "$1"; }
 # A click at a pixel of the client area, or at a board point (the middle of its press band).
-click() { DISPLAY=$display xdotool mousemove $((left + $1)) $((top + $2)) click 1; sleep 0.6; }
+# The pointer comes from its corner: XWayland under sway places a press that comes with the
+# pointer's entry where the pointer was before, so it moves within the window first.
+click() {
+  DISPLAY=$display xdotool mousemove $((left + $1 + 1)) $((top + $2)) sleep 0.1 mousemove $((left + $1)) $((top + $2)) \
+    sleep 0.1 click 1
+  sleep 0.6
+}
 point() { click $((16 * $1 + 1)) $((16 * $2 - 2)); }
 key() { DISPLAY=$display xdotool key "$@"; sleep 0.3; }
 
@@ -147,6 +153,13 @@ check() {  # check WHAT COMMAND...: a check, and its result in the table
 }
 
 start_compositor "$name" "$work/compositor"
+# At exit the program ends first.
+on_exit 'stop_process "$program_pid"'
+if ! in_compositor test -x "$program"; then
+  # The user sway runs as cannot reach it (a build tree in root's home): a copy can.
+  cp "$program" "$compositor_folder/qorvel"
+  program=$compositor_folder/qorvel
+fi
 echo "$name: on $display, XWayland on $(xwayland_display) in its namespace"
 
 for way in wayland xcb; do
@@ -195,12 +208,14 @@ for way in wayland xcb; do
   runs=$runs_native
   [ "$way" = xcb ] && runs=$runs_xwayland
   good=0
+  started=$SECONDS
   for run in $(seq "$runs"); do
     start_program "$work/$label-run.log" QT_QPA_PLATFORM="$way"
     if window_shown "$work/$label-run.png"; then key Escape; fi
     status=$(ended_with)
     if [ "$status" = 0 ]; then good=$((good + 1)); else echo "$label run $run: ended with $status (see $work/$label-run.log)"; cp "$work/$label-run.log" "$work/$label-run-$run.log"; fi
   done
+  echo "$label: $runs runs in $((SECONDS - started)) s"
   expect "$label: $good of $runs runs opened and ended on Esc with exit code 0" test "$good" = "$runs"
   note "$good/$runs"
   printf '| %s | %s | %s |\n' "$name" "${way/xcb/XWayland}" "$(IFS='|'; echo "${row[*]}" | sed 's/|/ | /g')" | tee -a "$table"

@@ -1,17 +1,13 @@
 #include "board/board_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "board/text.h"
 
 namespace qorvel::board {
 namespace {
-
-// Words of the stone description.
-constexpr std::string_view kBlackWord = "\xBA\xDA";                // 黑
-constexpr std::string_view kWhiteWord = "\xB0\xD7";                // 白
-constexpr std::string_view kNoStones = "\xBF\xD5\xC6\xE5\xC5\xCC";  // 空棋盘
 
 static_assert(PointPosition(1, 1) == 1 && PointPosition(19, 19) == 757);
 static_assert(texts::kEmptyBoard.substr(PointPosition(4, 4) - 1, 2) == GbkOf(BoardGlyph::StarPoint),
@@ -48,18 +44,13 @@ std::string DescribeStones(std::string_view board) {
         for (int32_t x = 1; x <= kBoardSize; ++x) {
             const auto at = static_cast<std::size_t>(PointPosition(x, y) - 1);
             const std::string_view glyph = at < board.size() ? board.substr(at, 2) : std::string_view{};
-            const std::string_view colour =
-                glyph == GbkOf(BoardGlyph::BlackStone)   ? kBlackWord
-                : glyph == GbkOf(BoardGlyph::WhiteStone) ? kWhiteWord
-                                                         : std::string_view{};
-            if (colour.empty()) continue;
+            const std::optional<BoardGlyph> stone = texts::StoneOf(glyph);
+            if (!stone) continue;
             if (!words.empty()) words += texts::kStoneSeparator;
-            words += colour;
-            words += ' ';
-            words += std::to_string(x) + ',' + std::to_string(y);
+            texts::AppendStoneWords(words, *stone, {x, y});
         }
     }
-    return words.empty() ? std::string(kNoStones) : words;
+    return words.empty() ? std::string(texts::kNoStones) : words;
 }
 
 }  // namespace qorvel::board

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "services/form_texts.h"
 #include "ui/accessible_texts.h"
 #include "ui/control_model.h"
 #include "ui/edit_rules.h"  // GbkCharacterLength
@@ -16,8 +15,64 @@ constexpr std::string_view kGameStopped = "\xB6\xD4\xBE\xD6\xCD\xA3\xD6\xB9";  /
 constexpr std::string_view kTakenAway = "\xD2\xD1\xCC\xE1\xD7\xDF";           // 已提走
 constexpr std::string_view kComma = "\xA3\xAC";                               // ，
 constexpr std::string_view kColon = "\xA3\xBA";                               // ：
-constexpr std::string_view kOpenBracket = "\xA3\xA8";                         // （
-constexpr std::string_view kCloseBracket = "\xA3\xA9";                        // ）
+
+// What an action did to the stones, when it did one thing: put one down or took one off.
+struct StoneStep {
+    enum class Kind { Other, Placed, Removed };
+    Kind kind = Kind::Other;
+    std::string_view stone;                // "黑 4,4", from two views
+    texts::BoardWrite change;              // or the point written
+};
+
+void AppendStone(std::string& said, const StoneStep& step) {
+    if (!step.stone.empty()) {
+        said.append(step.stone);
+    } else if (const std::optional<BoardGlyph> stone = step.kind == StoneStep::Kind::Placed ? step.change.after
+                                                                                           : step.change.before) {
+        texts::AppendStoneWords(said, *stone, step.change.point);
+    }
+}
+
+void AppendTurn(std::string& said, std::string_view turnCaption) {
+    const std::string_view turn = texts::TurnOf(turnCaption);
+    if (!turn.empty()) said.append(kComma).append(turn);
+}
+
+// The words of Announcement into `said`, from what the action changed; the step and the
+// review text are asked for only when the words need them.
+template <typename Step, typename Review>
+void Words(std::string& said, bool gameButtonRenamed, std::string_view gameButton,
+           std::string_view turnCaption, bool boardWritten, Step step, Review review) {
+    said.clear();
+    if (gameButtonRenamed) {
+        if (!texts::GameInProgress(gameButton)) {
+            said.assign(kGameStopped);
+        } else {
+            said.assign(kGameStarted);
+            AppendTurn(said, turnCaption);
+        }
+        return;
+    }
+    if (!boardWritten) return;
+    // Outside a game the board changes only as a whole (a reset), even when one stone goes.
+    if (!texts::GameInProgress(gameButton)) {
+        said.assign(review());
+        return;
+    }
+    const StoneStep done = step();
+    switch (done.kind) {
+        case StoneStep::Kind::Placed:
+            AppendStone(said, done);
+            AppendTurn(said, turnCaption);
+            return;
+        case StoneStep::Kind::Removed:
+            AppendStone(said, done);
+            said.append(" ").append(kTakenAway);
+            return;
+        case StoneStep::Kind::Other: break;
+    }
+    said.assign(review());
+}
 
 // Where `what` begins in `text` at a character boundary, or npos: a byte search alone could
 // match the trail byte of one character and the lead byte of the next.
@@ -51,25 +106,25 @@ std::vector<std::string_view> Missing(const std::vector<std::string_view>& of,
     return missing;
 }
 
-std::string WithTurn(std::string_view words, std::string_view turnCaption) {
-    std::string said(words);
-    const std::string turn = TurnWords(turnCaption);
-    if (!turn.empty()) said.append(kComma).append(turn);
-    return said;
-}
-
-std::string BoardChange(const GameView& before, const GameView& after) {
-    // Outside a game the board changes only as a whole (a reset), even when one stone goes.
-    if (after.gameButton == texts::kStartCaption) return ReviewText(after.boardName, after.stones);
-    const std::vector<std::string_view> was = Stones(before.stones, before.noStones);
-    const std::vector<std::string_view> is = Stones(after.stones, after.noStones);
+StoneStep StepBetween(const std::vector<std::string_view>& was, const std::vector<std::string_view>& is) {
     const std::vector<std::string_view> added = Missing(is, was);
     const std::vector<std::string_view> removed = Missing(was, is);
-    const bool oneMore = added.size() == 1 && removed.empty() && is.size() == was.size() + 1;
-    const bool oneFewer = removed.size() == 1 && added.empty() && was.size() == is.size() + 1;
-    if (oneMore) return WithTurn(added.front(), after.turn);
-    if (oneFewer) return std::string(removed.front()) + ' ' + std::string(kTakenAway);
-    return ReviewText(after.boardName, after.stones);
+    if (added.size() == 1 && removed.empty() && is.size() == was.size() + 1) {
+        return {.kind = StoneStep::Kind::Placed, .stone = added.front(), .change = {}};
+    }
+    if (removed.size() == 1 && added.empty() && was.size() == is.size() + 1) {
+        return {.kind = StoneStep::Kind::Removed, .stone = removed.front(), .change = {}};
+    }
+    return {};
+}
+
+// What the board's writes since Begin did together: one point's glyph changed, through any
+// number of writes of that point alone, from no stone to a stone or back.
+StoneStep StepOf(const texts::BoardWrite& change) {
+    if (change.kind != texts::BoardWrite::Kind::OnePoint) return {};
+    if (!change.before && change.after) return {.kind = StoneStep::Kind::Placed, .stone = {}, .change = change};
+    if (change.before && !change.after) return {.kind = StoneStep::Kind::Removed, .stone = {}, .change = change};
+    return {};
 }
 
 }  // namespace
@@ -84,12 +139,78 @@ GameView ViewOfGame(const ControlModel& model) {
 }
 
 std::string Announcement(const GameView& before, const GameView& after, bool boardWritten) {
-    if (after.gameButton != before.gameButton) {
-        if (after.gameButton == texts::kStartCaption) return std::string(kGameStopped);
-        return WithTurn(kGameStarted, after.turn);
+    std::string said;
+    std::vector<std::string_view> was;
+    std::vector<std::string_view> is;
+    Words(said, after.gameButton != before.gameButton, after.gameButton, after.turn, boardWritten,
+          [&] {
+              was = Stones(before.stones, before.noStones);
+              is = Stones(after.stones, after.noStones);
+              return StepBetween(was, is);
+          },
+          [&] { return ReviewText(after.boardName, after.stones); });
+    return said;
+}
+
+ActionAnnouncer::ActionAnnouncer(const FormDescription& form)
+    : board_(ControlIndex(form, 标签1)),
+      turn_(ControlIndex(form, 分组框1)),
+      gameButton_(ControlIndex(form, 按钮1)),
+      boardNamer_(-1),
+      inGame_(gameButton_ >= 0 && texts::GameInProgress(form.controls[static_cast<std::size_t>(gameButton_)].text)) {
+    if (board_ < 0) return;
+    const ControlId namer = form.controls[static_cast<std::size_t>(board_)].accessible.labelledBy;
+    if (namer != ControlId{0}) boardNamer_ = ControlIndex(form, namer);
+}
+
+void ActionAnnouncer::Begin() {
+    boardWritten_ = false;
+    gameButtonWritten_ = false;
+    boardChange_ = {};
+}
+
+void ActionAnnouncer::Written(int index, std::string_view before, std::string_view after) {
+    if (index == gameButton_) {
+        if (!gameButtonWritten_) gameButtonBefore_.assign(before);
+        gameButtonWritten_ = true;
+        inGame_ = texts::GameInProgress(after);
     }
-    if (boardWritten) return BoardChange(before, after);
-    return {};
+    if (index == boardNamer_) emptyReview_.reset();
+    if (index != board_) return;
+    boardWritten_ = true;
+    using Kind = texts::BoardWrite::Kind;
+    // Outside a game every write of the board is told as the board's review text: what it
+    // changed is not read.
+    if (!inGame_) {
+        boardChange_.kind = Kind::Other;
+        return;
+    }
+    const texts::BoardWrite write = texts::ReadBoardWrite(before, after);
+    if (write.kind == Kind::Unchanged) return;
+    if (boardChange_.kind == Kind::Unchanged) {
+        boardChange_ = write;
+    } else if (write.kind == Kind::OnePoint && boardChange_.kind == Kind::OnePoint &&
+               write.point == boardChange_.point) {
+        boardChange_.after = write.after;  // the same point again: from its first glyph to this
+    } else {
+        boardChange_.kind = Kind::Other;
+    }
+}
+
+void ActionAnnouncer::End(const ControlModel& model) {
+    const std::string& gameButton = model.Control(gameButton_).text;
+    Words(said_, gameButtonWritten_ && gameButton != gameButtonBefore_, gameButton, model.Control(turn_).text,
+          boardWritten_, [&] { return StepOf(boardChange_); },
+          [&]() -> std::string {
+              // The board's description puts its stones into words and nothing else.
+              const std::string& board = model.Control(board_).text;
+              if (texts::StoneOn(board)) return ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
+              if (!emptyReview_) {
+                  emptyReview_ = ReviewText(AccessibleName(model, board_),
+                                            AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
+              }
+              return *emptyReview_;
+          });
 }
 
 std::string Joined(std::string_view first, std::string_view then) {
@@ -126,13 +247,6 @@ std::string StatusWords(std::string_view lastSaid, const GameView& now) {
     return Joined(lastSaid, turn);
 }
 
-std::string TurnWords(std::string_view caption) {
-    const std::size_t open = FindCharacters(caption, kOpenBracket);
-    if (open == std::string_view::npos) return {};
-    const std::size_t begin = open + kOpenBracket.size();
-    const std::size_t close = FindCharacters(caption, kCloseBracket, begin);
-    if (close == std::string_view::npos) return {};
-    return std::string(caption.substr(begin, close - begin));
-}
+std::string TurnWords(std::string_view caption) { return std::string(texts::TurnOf(caption)); }
 
 }  // namespace qorvel::ui

@@ -2,13 +2,17 @@
 // hears what the action did: decided here once, from what the action changed, and said by
 // each backend through its platform's way of speaking for a control without the focus.
 //
-// Texts are GBK. The words of the board are its description ("黑 4,4；白 16,16", "空棋盘"),
-// so what is announced and what the review commands read never disagree.
+// Texts are GBK. The words of a stone are those of the board's description ("黑 4,4"), so
+// what is announced and what the review commands read never disagree.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "services/form_texts.h"
+#include "ui/form.h"
 
 namespace qorvel::ui {
 
@@ -37,6 +41,39 @@ GameView ViewOfGame(const ControlModel& model);
 // - nothing changed (a refused move, whose message box speaks for itself): "".
 std::string Announcement(const GameView& before, const GameView& after, bool boardWritten);
 
+// The same words, from what a click handler writes rather than from two views of the whole
+// game: the control model tells it of every caption and text written, and of where each
+// handler begins and ends. During a game each write of the board is read by the captions'
+// own rule (services/form_texts.h, ReadBoardWrite), so a placement costs no description of
+// the board; the board is described only when the words are its review text, and a board
+// without stones not even then.
+class ActionAnnouncer {
+public:
+    explicit ActionAnnouncer(const FormDescription& form);
+
+    // A click handler is about to run.
+    void Begin();
+    // The caption or text of control `index` goes from `before` to `after`.
+    void Written(int index, std::string_view before, std::string_view after);
+    // The handler has run: the words for what it wrote since Begin, as Announcement says them.
+    void End(const ControlModel& model);
+    // The words of the last End, "" when the handler changed nothing to tell.
+    const std::string& Said() const { return said_; }
+
+private:
+    int board_;
+    int turn_;
+    int gameButton_;
+    int boardNamer_;  // the label whose caption may name the board, or -1
+    bool inGame_;     // as 按钮1's caption says
+    bool boardWritten_ = false;
+    bool gameButtonWritten_ = false;
+    std::string gameButtonBefore_;  // 按钮1's caption before its first write since Begin
+    texts::BoardWrite boardChange_;  // what the board's writes since Begin changed together
+    std::optional<std::string> emptyReview_;  // the review text of a board without stones
+    std::string said_;
+};
+
 // Two announcements said as one, so the second does not cut the first off: "停止，对局开始，黑方执子".
 std::string Joined(std::string_view first, std::string_view then);
 
@@ -55,7 +92,7 @@ std::vector<std::string> ReviewWords(std::string_view name, std::string_view des
 std::string StatusWords(std::string_view lastSaid, const GameView& now);
 
 // The side to move as the group caption says it in its brackets: "黑方执子" out of
-// "目标位置（黑方执子）"; "" when the caption has none.
+// "目标位置（黑方执子）"; "" when the caption has none (services/form_texts.h, TurnOf).
 std::string TurnWords(std::string_view caption);
 
 }  // namespace qorvel::ui

@@ -69,7 +69,7 @@ auto ControlModel::Deliver(Call&& call) const noexcept -> decltype(call()) {
 
 ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerEntry> handlers,
                            FailureRoutine fail)
-    : form_(&form), fail_(fail), tree_(TreeOf(form)) {
+    : form_(&form), fail_(fail), tree_(TreeOf(form)), announcer_(form) {
     for (std::size_t i = 0; i < kControlCount; ++i) {
         const ControlRecord& record = form.controls[i];
         ControlState& state = controls_[i];
@@ -124,6 +124,7 @@ void ControlModel::NotifyReaders(int index) {
 }
 
 void ControlModel::NotifyTextChanged(int index) {
+    if (backend_ == nullptr) return;
     Notify(index, Change::Text);
     NotifyReaders(index);
 }
@@ -168,15 +169,13 @@ void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyVa
     if (isText) {
         Text& text = std::get<Text>(value);
         std::string& target = number == property::Tag ? control->tag : control->text;
+        if (number != property::Tag) announcer_.Written(index, target, text ? *text : std::string_view());
         if (text) {
             target = std::move(*text);
         } else {
             target.clear();
         }
-        if (number != property::Tag) {
-            textWritten_.set(static_cast<std::size_t>(index));
-            NotifyTextChanged(index);
-        }
+        if (number != property::Tag) NotifyTextChanged(index);
         return;
     }
     const int32_t integer = std::get<int32_t>(value);
@@ -219,14 +218,10 @@ void ControlModel::RunClickHandler(int index, const ControlState::Procedure& pro
     if (held_ || !IsEffectivelyEnabled(index)) return;
     const auto* handler = std::get_if<ClickHandler>(&procedure);
     if (handler == nullptr) return;
-    const GameView before = ViewOfGame(*this);
-    textWritten_.reset();
+    announcer_.Begin();
     Deliver([&] { (*handler)(); });
-    announcement_ = Deliver([&] {
-        const bool boardWritten = textWritten_.test(static_cast<std::size_t>(IndexOf(标签1)));
-        return Announcement(before, ViewOfGame(*this), boardWritten);
-    });
-    if (!announcement_.empty() && backend_ != nullptr) backend_->Announce(announcement_);
+    Deliver([&] { announcer_.End(*this); });
+    if (!LastAnnouncement().empty() && backend_ != nullptr) backend_->Announce(LastAnnouncement());
 }
 
 void ControlModel::Click(int index) { RunClickHandler(index, Control(index).click); }

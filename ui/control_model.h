@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "services/services.h"
+#include "ui/announcement.h"
 #include "ui/backend.h"
 #include "ui/edit_rules.h"
 #include "ui/form.h"
@@ -123,7 +124,7 @@ public:
 
     // The words said for the last click handler that ran (ui/announcement.h), "" when it
     // changed nothing to tell; the backend was handed them through Backend::Announce.
-    const std::string& LastAnnouncement() const { return announcement_; }
+    const std::string& LastAnnouncement() const { return announcer_.Said(); }
 
 private:
     ControlState* Find(WindowId window, ControlId control, PropertyError& error);
@@ -148,8 +149,7 @@ private:
     std::array<std::bitset<kControlCount>, kControlCount> readers_{};
     Backend* backend_ = nullptr;
     bool held_ = false;
-    std::bitset<kControlCount> textWritten_;  // whose text the running handler wrote
-    std::string announcement_;
+    ActionAnnouncer announcer_;  // told of every text written, it words each click handler
 };
 
 }  // namespace qorvel::ui

@@ -167,8 +167,9 @@ inline BoardWrite ReadBoardWrite(std::string_view before, std::string_view after
     if (differs == 0) return {};
     const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
     const std::size_t first = at + static_cast<std::size_t>(bit) / 8;
-    // A glyph starts at an even column of its row: the changed bytes lie in the one at `start`.
-    const std::size_t start = first - (first % kBoardRowBytes) % 2;
+    // Rows are of even length, so a glyph starts at an even byte: the changed bytes lie in the
+    // one at `start`.
+    const std::size_t start = first - first % 2;
     const std::optional<BoardPoint> point = PointAtByte(start);
     if (!point || before.substr(start + 2) != after.substr(start + 2)) return other;
     return {.kind = BoardWrite::Kind::OnePoint, .point = *point,

@@ -144,6 +144,7 @@ maximise_shown() {
 }
 
 table=$work/table.md
+printf '| compositor | way | opens | stone by mouse | stone by keyboard | box over the window after a click | Return closes it | Esc, exit 0 | maximise button | open-and-Esc runs |\n|---|---|---|---|---|---|---|---|---|---|\n' >"$table"
 row=()
 note() { row+=("$1"); }  # one cell of the way's line in the table
 check() {  # check WHAT COMMAND...: a check, and its result in the table
@@ -235,7 +236,7 @@ else
   expect "$name: left to choose, the window opens (see $work/$name-own-choice.log)" false
 fi
 status=$(ended_with)
-printf '%s, own choice: %s, maximise button: %s, exit %s\n' "$name" "$chose" "$maximised" "$status" | tee -a "$table"
+printf '\n%s, own choice: %s, maximise button: %s, exit %s\n' "$name" "$chose" "$maximised" "$status" | tee -a "$table"
 
 if [ "$name" = sway ]; then
   start_program "$work/sway-app-id.log" QT_QPA_PLATFORM=wayland

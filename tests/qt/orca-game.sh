@@ -197,7 +197,7 @@ for _ in 1 2 3 4; do
   press KP_Home "."
   printf '%s\n' "$heard" | grep -qF -- "$board_line" && { board_read=0; break; }
 done
-check $board_read "flat review reads the board as ${board_line//$joiner/}" "$heard"
+check $board_read "flat review reads the board as ${board_line//$joiner/ }" "$heard"
 ! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
 check $? "flat review says no line of the board" "$heard"
 press KP_Up "棋盘："

@@ -355,7 +355,13 @@ bool BeforeItsFocus(const QAccessibleEvent* event) {
         return false;
     }
     if (event->type() != QAccessible::TextSelectionChanged && event->type() != QAccessible::TextCaretMoved) return false;
-    return event->object() != nullptr && event->object() == QGuiApplication::focusObject() && event->object() != focusSaid;
+    const QObject* object = event->object();
+    if (object == nullptr || object != QGuiApplication::focusObject() || object == focusSaid) return false;
+    // Qt says the focus right after, in the same call; should it not, the box's selection and
+    // caret speak again from the next round of the event loop on.
+    QMetaObject::invokeMethod(
+        qApp, [object] { if (QGuiApplication::focusObject() == object) focusSaid = object; }, Qt::QueuedConnection);
+    return true;
 }
 
 void OnAccessibilityUpdate(QAccessibleEvent* event) {

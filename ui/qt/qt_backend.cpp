@@ -23,18 +23,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "ui/accessible_texts.h"
 #include "ui/announcement.h"
 #include "ui/focus_order.h"
 #include "ui/platform_backend.h"
 #include "ui/qt/accessibility.h"
+#include "ui/qt/display_probe.h"
 #include "ui/qt/label_painter.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -46,79 +44,6 @@ namespace {
 
 QString NameOf(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-bool IsSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-// A local X display (":N" or ":N.S") whose socket is missing is no display at all; Qt would
-// abort on it. Remote displays are left for Qt to try.
-bool LocalDisplayReachable(const std::string& display) {
-    if (display.empty() || display.front() != ':') return true;
-    const std::string number = display.substr(1, display.find('.') - 1);
-    struct stat info {};
-    return stat(("/tmp/.X11-unix/X" + number).c_str(), &info) == 0;
-}
-
-// The Wayland display the client library would connect to, as it finds it: WAYLAND_DISPLAY
-// (a name in XDG_RUNTIME_DIR, or a path), "wayland-0" without it. A socket nobody answers on
-// (a compositor gone, a stale name) is no display; Qt would abort on it.
-bool WaylandDisplayReachable() {
-    if (IsSet("WAYLAND_SOCKET")) return true;  // a connection handed over by the parent
-    const char* named = std::getenv("WAYLAND_DISPLAY");
-    const std::string name = named != nullptr && *named != '\0' ? named : "wayland-0";
-    std::string path = name;
-    if (name.front() != '/') {
-        if (!IsSet("XDG_RUNTIME_DIR")) return false;
-        path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + name;
-    }
-    sockaddr_un address {};
-    if (path.size() >= sizeof(address.sun_path)) return false;
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, path.size());
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    const bool answered = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(probe);
-    return answered;
-}
-
-// The platforms Qt tries, in order: those QT_QPA_PLATFORM lists, else Wayland and then X11 in
-// a Wayland session, else X11.
-std::vector<std::string> PlatformsQtTries() {
-    std::vector<std::string> platforms;
-    if (IsSet("QT_QPA_PLATFORM")) {
-        std::string list = std::getenv("QT_QPA_PLATFORM");
-        for (std::size_t start = 0; start <= list.size();) {
-            const std::size_t end = std::min(list.find(';', start), list.size());
-            const std::string entry = list.substr(start, end - start);
-            platforms.push_back(entry.substr(0, entry.find(':')));  // "name:arguments"
-            start = end + 1;
-        }
-        return platforms;
-    }
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr || (session != nullptr && std::string(session) == "wayland")) {
-        platforms.emplace_back("wayland");
-    }
-    platforms.emplace_back("xcb");
-    return platforms;
-}
-
-// Whether one of the platforms Qt would try can open a window: Qt aborts when none can.
-bool DisplayAvailable() {
-    for (const std::string& platform : PlatformsQtTries()) {
-        if (platform == "xcb") {
-            if (IsSet("DISPLAY") && LocalDisplayReachable(std::getenv("DISPLAY"))) return true;
-        } else if (platform.rfind("wayland", 0) == 0) {
-            if (WaylandDisplayReachable()) return true;
-        } else if (!platform.empty()) {
-            return true;  // offscreen, vnc, eglfs and the like need no desktop session
-        }
-    }
-    return false;
 }
 
 Qt::WindowFlags WindowFlagsOf(const WindowRecord& window) {
@@ -525,11 +450,19 @@ void QtBackend::MoveFocus(bool forward) {
 }  // namespace qt
 
 std::unique_ptr<Backend> CreatePlatformBackend(int argc, char** argv) {
-    if (QCoreApplication::instance() == nullptr && !qt::DisplayAvailable()) {
-        std::fputs("qorvel: no display found (no X display or Wayland compositor answers); run it in "
-                   "a desktop session, or under xvfb-run for a virtual one\n",
-                   stderr);
-        return nullptr;
+    if (QCoreApplication::instance() == nullptr) {
+        std::string refusal;
+        const std::optional<std::string> platform = qt::ChooseQtPlatform(&refusal);
+        if (!platform) {
+            const std::string why = refusal.empty() ? std::string() : "; the X server says: " + refusal;
+            std::fprintf(stderr,
+                         "qorvel: no display found (no X display or Wayland compositor answers%s); run it in "
+                         "a desktop session, or under xvfb-run for a virtual one\n",
+                         why.c_str());
+            return nullptr;
+        }
+        // The user's own choice stays as it is.
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 0);
     }
     return std::make_unique<qt::QtBackend>(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QStyleHints>
 #include <QTimer>
 #include <QWindow>
@@ -903,6 +904,37 @@ private slots:
 
     // ---- The board display
 
+    // The window as it opens is the picture of the default window, whatever theme the desktop
+    // hands Qt, with the program's light face colours in its palette.
+    void sameWindowAsTheDefault() {
+        if (Ratio() != 1) QSKIP("the picture is of a screen of ratio 1");
+        const QImage expected = QImage(QStringLiteral(QORVEL_DEFAULT_WINDOW)).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!expected.isNull());
+        const QImage shown = Grab();
+        QCOMPARE(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ; face %2").arg(differing)
+                                                .arg(QColor(shown.pixel(2, 2)).name())));
+    }
+    void lightFaceColours() {
+        const QPalette fusion = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        if (fusion.color(QPalette::Window).lightness() < 128) QSKIP("Fusion's own palette is dark under this theme");
+        const QPalette palette = QApplication::palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                if (role == QPalette::NoRole) continue;
+                const auto colourRole = static_cast<QPalette::ColorRole>(role);
+                QVERIFY2(palette.color(group, colourRole) == fusion.color(group, colourRole),
+                         qPrintable(QStringLiteral("group %1, role %2: %3, Fusion's %4").arg(group).arg(role)
+                                        .arg(palette.color(group, colourRole).name(QColor::HexArgb),
+                                             fusion.color(group, colourRole).name(QColor::HexArgb))));
+            }
+        }
+    }
+
     void emptyBoardPixels() {
         const QImage image = Grab();
         for (int row = 1; row <= 19; ++row) {
@@ -1162,6 +1194,56 @@ private slots:
         // Input reaches the window again.
         PressAt(BandCentre(9, 9));
         QCOMPARE(Edit(编辑框1)->text(), QStringLiteral("9"));
+    }
+
+    // The refusal box belongs to the window, so that the window manager or compositor keeps it
+    // above the window, and has nothing to minimise or maximise. When the window is activated
+    // (a compositor gives it the keyboard on a click), the box takes the keyboard back.
+    void refusalBoxOwnedByTheWindow() {
+        REQUIRE_KEYBOARD();
+        StartGame();
+        PressAt(BandCentre(5, 5));
+        Click(按钮4);
+        QWidget* owner = nullptr;
+        QWindow* transientParent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        Qt::WindowFlags flags;
+        int width = 0;
+        int captionWidth = 0;
+        bool boxActive = false;
+        bool windowActivated = false;
+        bool reclaimed = false;
+        const auto seen = WhenMessageBoxOpens([&](QMessageBox& box) {
+            owner = box.parentWidget();
+            transientParent = box.windowHandle()->transientParent();
+            modality = box.windowModality();
+            flags = box.windowFlags();
+            width = box.width();
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(14);
+            captionWidth = QFontMetrics(font).horizontalAdvance(box.windowTitle());
+            if (!ActivatesItself()) return;  // the compositor decides which window is active
+            boxActive = QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == box.windowHandle(); }, 2000);
+            const auto watch = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                                       [&](QWindow* focused) { windowActivated |= focused == Handle(); });
+            Window()->activateWindow();
+            reclaimed = QTest::qWaitFor([&] {
+                return windowActivated && QGuiApplication::focusWindow() == box.windowHandle();
+            }, 2000);
+            disconnect(watch);
+        });
+        Click(按钮4);
+        QVERIFY(*seen);
+        QCOMPARE(owner, Window());
+        QCOMPARE(transientParent, Handle());
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+        // The caption, centred in the title bar, clears three buttons on either side.
+        QVERIFY2(width >= captionWidth + 2 * 80, qPrintable(QStringLiteral("%1 px wide").arg(width)));
+        if (!ActivatesItself()) QSKIP("on Wayland the compositor decides which window is active");
+        QVERIFY(boxActive);
+        QVERIFY(windowActivated);
+        QVERIFY(reclaimed);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "ui/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -68,6 +71,20 @@ QIcon ProgramIcon() {
         if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+// A box as narrow as its text leaves its title bar too little room for the caption between
+// the frame's icon and buttons, and the frame cuts it ("Vel", "V…r"): the box is made wide
+// enough for the caption, centred, to clear three buttons on either side (Qt's own bar on
+// Wayland writes 14-pixel type, with 18-pixel buttons and their gaps and margins: 80 pixels).
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 2 * 80;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 int32_t KeysOf(Qt::KeyboardModifiers modifiers) {
@@ -136,16 +153,60 @@ void SetColours(QWidget& widget, QPalette::ColorRole text, QPalette::ColorRole b
     widget.setPalette(palette);
 }
 
+// The program's light face colours, those of Fusion's light palette. Fusion's own palette
+// turns dark when the platform theme reports a dark appearance (GTK's on Wayland, which reads
+// GNOME's colour scheme from GSettings): the form's black ink would then lie on a dark face.
+QPalette LightPalette() {
+    const QColor face(239, 239, 239);
+    const QColor mid = face.darker(130);
+    const QColor dark = face.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor& colour) {
+        palette.setColor(QPalette::All, role, colour);
+    };
+    set(QPalette::Window, face);
+    set(QPalette::WindowText, Qt::black);
+    set(QPalette::Base, Qt::white);
+    set(QPalette::AlternateBase, QColor(247, 247, 247));
+    set(QPalette::ToolTipBase, QColor(255, 255, 220));
+    set(QPalette::ToolTipText, Qt::black);
+    set(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    set(QPalette::Text, Qt::black);
+    set(QPalette::Button, face);
+    set(QPalette::ButtonText, Qt::black);
+    set(QPalette::BrightText, Qt::white);
+    set(QPalette::Light, face.lighter(150));
+    set(QPalette::Midlight, mid.lighter(110));
+    set(QPalette::Mid, mid);
+    set(QPalette::Dark, dark);
+    set(QPalette::Shadow, shadow);
+    set(QPalette::Highlight, QColor(48, 140, 198));
+    set(QPalette::HighlightedText, Qt::white);
+    set(QPalette::Link, Qt::blue);
+    set(QPalette::LinkVisited, Qt::magenta);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Dark}) {
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return palette;
+}
+
 // The form fixes every pixel of the window, and its captions fit their controls in one style's
 // metrics: the program draws with that style and its own light face colours whatever style
 // or palette a desktop theme hands Qt (a dark palette would put the form's black ink on a
 // dark face). An application palette that is set also keeps a platform theme from setting
-// its own later.
+// its own later, as long as it marks every role as set.
 void UseProgramStyle() {
     QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
     if (style == nullptr) return;
     QApplication::setStyle(style);
-    QApplication::setPalette(style->standardPalette());
+    QPalette palette = LightPalette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    QApplication::setPalette(palette);
 }
 
 // A title bar Qt draws itself (on Wayland) offers to maximise every window, fixed or not, and
@@ -190,6 +251,9 @@ QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
     if (QCoreApplication::instance() == nullptr) {
         ownApplication_ = std::make_unique<QApplication>(argc_, argv);
     }
+    // A Wayland compositor finds the window's icon and name in the desktop entry its app id
+    // names: the one the package installs.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QORVEL_APP_ID));
     UseProgramStyle();
     // Qt's own texts (the message box's button) in the locale's language, as the system's
     // own box speaks it on Windows; the window's texts are the form's and do not change.
@@ -355,9 +419,27 @@ void QtBackend::Announce(std::string_view words) {
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
                                            std::string_view caption) {
-    // No owner: application-modal, so every window of the program waits for it.
-    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style));
+    // Owned by the window, so that the window manager or compositor keeps it above the window
+    // and over it; application-modal, so every window of the program waits for it. A fixed
+    // box has nothing to minimise or maximise.
+    QWidget* owner = window_ && window_->isVisible() ? window_.get() : nullptr;
+    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style), owner,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setWindowModality(Qt::ApplicationModal);
+    if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // A Wayland compositor may give the keyboard to the window when it is clicked, and the
+        // box, the one window that takes input, then hears no key: as an owned box does on
+        // Windows, it takes the keyboard back whenever its window is activated. An X window
+        // manager keeps the keyboard on the box itself, and a second activation there only
+        // makes a screen reader late to speak the box's button.
+        connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box, owner](QWindow* focused) {
+            if (focused != nullptr && focused == owner->windowHandle() && box.isVisible()) {
+                box.raise();
+                box.activateWindow();
+            }
+        }, Qt::QueuedConnection);
+    }
+    if (owner != nullptr) FitCaption(box);
     // The style makes each new box's buttons their icons afresh, and Qt's pixmap cache keeps
     // each new icon's pixmap under a key of its own until the cache is full: about 1.2 kB for
     // every box shown, up to 10 MB. The first box's icons serve every later box.

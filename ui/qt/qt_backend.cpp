@@ -420,11 +420,11 @@ void QtBackend::Announce(std::string_view words) {
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,
                                            std::string_view caption) {
     // Owned by the window, so that the window manager or compositor keeps it above the window
-    // and over it; application-modal, so every window of the program waits for it. A fixed
-    // box has nothing to minimise or maximise.
+    // and over it; application-modal, so every window of the program waits for it. A dialog's
+    // flags ask for no minimise or maximise button. (Flags of its own, without Qt's, leave
+    // Orca late to speak its button on X.)
     QWidget* owner = window_ && window_->isVisible() ? window_.get() : nullptr;
-    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style), owner,
-                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style), owner);
     box.setWindowModality(Qt::ApplicationModal);
     if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
         // A Wayland compositor may give the keyboard to the window when it is clicked, and the

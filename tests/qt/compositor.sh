@@ -8,7 +8,8 @@
 #                          strip at the right and bottom, where the pointer can go out of it) and
 #                          the compositor on it, with XWayland unless --no-xwayland. Its home,
 #                          XDG folders and runtime folder lie in FOLDER (FOLDER/home).
-#                          Sets compositor_pid, the leader of the compositor's process group.
+#                          Sets compositor_pid, the leader of the compositor's process group,
+#                          and rest_x, rest_y: a point of the output where no window goes.
 #   in_compositor COMMAND...  runs COMMAND as a client: WAYLAND_DISPLAY names the compositor,
 #                          DISPLAY its XWayland (unset without one), XDG_RUNTIME_DIR and HOME
 #                          are the compositor's; under sway as the user sway runs as
@@ -43,6 +44,10 @@ compositor_xwayland=""
 compositor_user=()
 compositor_width=1000
 compositor_height=740
+# Where the pointer rests, over no window: the compositors draw it into their output. Weston
+# places each window at random anywhere on the output, but never over its panel.
+rest_x=$((compositor_width - 12))
+rest_y=$((compositor_height - 12))
 wayland_socket=qorvel-wayland
 
 # The uid sway and its clients run as, when the test runs as root.
@@ -70,6 +75,9 @@ start_compositor() {
   need_compositor_tools "$name"
   compositor_name=$name
   compositor_xwayland=$xwayland
+  rest_x=$((compositor_width - 12))
+  rest_y=$((compositor_height - 12))
+  [ "$name" = weston ] && rest_x=$((compositor_width / 2)) rest_y=10
   stop_compositor
   mkdir -p "$folder"
   screen_session "$folder/screen"
@@ -106,7 +114,7 @@ start_compositor() {
 idle-time=0
 $([ -n "$xwayland" ] && echo xwayland=true)
 [shell]
-panel-position=none
+panel-position=top
 locking=false
 background-color=0xff404040
 animation=none

@@ -18,7 +18,8 @@
 # - under sway, its Wayland app id names the desktop entry the package installs.
 # A table of what happened, one line a way, goes to WORK-FOLDER/table.md; the captures stay
 # in WORK-FOLDER, named COMPOSITOR-WAY-*.png.
-#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND]
+#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND [WAYS]]
+# WAYS, "wayland xcb" unless given, are the platforms the program is played on.
 set -euo pipefail
 name=$1
 program=$2
@@ -26,6 +27,7 @@ work=$3
 app_id=$4
 runs_native=${5:-3}
 runs_xwayland=${6:-3}
+ways=${7:-wayland xcb}
 here=$(cd "$(dirname "$0")" && pwd)
 window_picture=$here/default-window.png
 box_picture=$here/refusal-box.png
@@ -43,8 +45,8 @@ read -r window_width window_height < <(identify -format '%w %h\n' "$window_pictu
 read -r box_width box_height < <(identify -format '%w %h\n' "$box_picture")
 
 # Input and captures go through the virtual X screen the compositor's output fills. The pointer
-# rests in a corner of the output that no window covers: the compositors draw it into the output.
-park() { DISPLAY=$display xdotool mousemove $((compositor_width - 12)) $((compositor_height - 12)); }
+# rests where no window goes: the compositors draw it into the output.
+park() { DISPLAY=$display xdotool mousemove "$rest_x" "$rest_y"; }
 # PNG at its fastest compression: the default takes seconds over a gradient background.
 capture() { park; sleep 0.2; DISPLAY=$display import -window root -quality 10 "$1"; }
 # A click at a pixel of the client area, or at a board point (the middle of its press band).
@@ -163,7 +165,7 @@ if ! in_compositor test -x "$program"; then
 fi
 echo "$name: on $display, XWayland on $(xwayland_display) in its namespace"
 
-for way in wayland xcb; do
+for way in $ways; do
   row=()
   label=$name-$way
   [ "$way" = xcb ] && label=$name-xwayland

@@ -1,0 +1,552 @@
+// The page's half of the browser backend (ui/web/web_backend.cpp): it makes the HTML
+// elements the program asks for, scales the window evenly to the viewport, and queues the
+// page's input as events for the program's message loop. Every rule (which key does what,
+// what a box accepts, where a press goes, what is said) is the program's; this file only
+// carries input in and output out. Nothing is stored and nothing is fetched but the page's
+// own files.
+'use strict';
+
+(() => {
+  // Control classes and accessible roles, as the program numbers them (ui/form.h,
+  // ui/accessible_presentation.h).
+  const Kind = { EditBox: 0, Label: 1, Button: 2, GroupBox: 3, TransLabel: 4 };
+  const Role = { StaticText: 0, EditableText: 1, PushButton: 2, Grouping: 3, Client: 4 };
+  // The program's event kinds (web_backend.cpp, EventKind).
+  const EventKind = { Click: 1, Press: 2, DoubleClick: 3, Close: 4 };
+  // How a text reaches a box (ui/edit_rules.h, InsertionKind).
+  const Insertion = { Typed: 0, Committed: 1, Pasted: 2 };
+  // The window's answers on a key besides an index (web_backend.h).
+  const Key = { PassOn: -1, Consume: -2, Close: -3 };
+  // A second press this soon and this near the first, in window pixels, is a double-click:
+  // the desktop's defaults.
+  const kDoubleClickMs = 500;
+  const kDoubleClickSlop = 4;
+
+  const controls = [];  // by index: {kind, element, parent, rect, fontPixels, ...}
+  let windowElement = null;
+  let windowSize = { width: 0, height: 0 };
+  let scale = 1;         // CSS pixels per window pixel
+  let deviceRatio = 1;   // device pixels per window pixel
+  let stacking = 0;
+  let lastPress = null;  // the last press, to tell a double-click
+  const queue = [];
+  let waiting = null;
+  let measureContext = null;
+
+  const stage = () => document.getElementById('stage');
+
+  function post(event) {
+    if (waiting !== null) {
+      const wake = waiting;
+      waiting = null;
+      wake(event);
+    } else {
+      queue.push(event);
+    }
+  }
+
+  function colour(value) {
+    return '#' + (value & 0xffffff).toString(16).padStart(6, '0');
+  }
+
+  // A CSS system colour as 0xRRGGBB, looked up each time it is used.
+  function systemColour(name) {
+    const probe = document.createElement('span');
+    probe.style.color = name;
+    probe.hidden = true;
+    document.body.append(probe);
+    const match = /rgba?\((\d+), (\d+), (\d+)/.exec(getComputedStyle(probe).color);
+    probe.remove();
+    return match ? (Number(match[1]) << 16) | (Number(match[2]) << 8) | Number(match[3]) : 0;
+  }
+
+  function modifiers(event) {
+    return (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+  }
+
+  function indexOf(element) {
+    return controls.findIndex((control) => control && control.element === element);
+  }
+
+  // Position in the window of the control's corner, through the group boxes above it.
+  function windowOrigin(index) {
+    let x = 0;
+    let y = 0;
+    for (let at = index; at >= 0; at = controls[at].parent) {
+      x += controls[at].rect.x;
+      y += controls[at].rect.y;
+    }
+    return { x, y };
+  }
+
+  function px(value) {
+    return `${value * scale}px`;
+  }
+
+  function place(control) {
+    const style = control.element.style;
+    style.left = px(control.rect.x);
+    style.top = px(control.rect.y);
+    style.width = px(control.rect.width);
+    style.height = px(control.rect.height);
+    style.fontSize = px(control.fontPixels);
+    if (control.kind === Kind.EditBox || control.kind === Kind.Button) style.borderWidth = px(1);
+    if (control.kind === Kind.GroupBox) placeGroupFrame(control);
+    if (control.kind === Kind.Label) placeLabel(control);
+  }
+
+  function placeGroupFrame(control) {
+    const line = Math.floor(lineHeight(control.font) / 2);
+    const frame = control.frame.style;
+    frame.left = '0px';
+    frame.top = px(line);
+    frame.width = px(control.rect.width - 1);
+    frame.height = px(control.rect.height - line - 1);
+    frame.borderWidth = px(1);
+    const legend = control.legend.style;
+    legend.left = px(6);
+    legend.top = '0px';
+    legend.padding = `0 ${px(2)}`;
+    legend.fontSize = px(control.fontPixels);
+    legend.background = colour(faceColour());
+  }
+
+  function placeLabel(control) {
+    for (const run of control.runs) {
+      const style = run.element.style;
+      style.left = px(run.x);
+      style.top = px(run.y);
+      style.height = px(run.height);
+      style.lineHeight = px(run.height);
+    }
+    if (control.canvas) placeCanvas(control);
+  }
+
+  // The canvas covers the label's device pixels exactly, so its pixels are the screen's.
+  function placeCanvas(control) {
+    const index = controls.indexOf(control);
+    const origin = windowOrigin(index);
+    const ratio = window.devicePixelRatio || 1;
+    const canvas = control.canvas;
+    canvas.style.left = `${control.pixelLeft / ratio - origin.x * scale}px`;
+    canvas.style.top = `${control.pixelTop / ratio - origin.y * scale}px`;
+    canvas.style.width = `${canvas.width / ratio}px`;
+    canvas.style.height = `${canvas.height / ratio}px`;
+  }
+
+  // The whole window, scaled evenly to fit the viewport. The scale is chosen so that a board
+  // cell is a whole number of device pixels: the board is drawn for the screen's pixels.
+  function layout() {
+    if (windowElement === null) return;
+    const ratio = window.devicePixelRatio || 1;
+    const fit = Math.min(window.innerWidth / windowSize.width, window.innerHeight / windowSize.height);
+    const cell = Math.max(1, Math.floor(16 * ratio * fit + 1e-9));
+    scale = cell / (16 * ratio);
+    deviceRatio = scale * ratio;
+    const left = Math.floor(((window.innerWidth - windowSize.width * scale) / 2) * ratio) / ratio;
+    const top = Math.floor(((window.innerHeight - windowSize.height * scale) / 2) * ratio) / ratio;
+    const style = windowElement.style;
+    style.left = `${Math.max(0, left)}px`;
+    style.top = `${Math.max(0, top)}px`;
+    style.width = px(windowSize.width);
+    style.height = px(windowSize.height);
+    style.fontSize = px(12);
+    for (const control of controls) if (control) place(control);
+    Module._qorvel_set_pixel_ratio(deviceRatio);
+    for (const control of controls) if (control && control.kind === Kind.Label) placeLabel(control);
+  }
+
+  function watchPixelRatio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      layout();
+      watchPixelRatio();
+    }, { once: true });
+  }
+
+  function measure() {
+    if (measureContext === null) measureContext = document.createElement('canvas').getContext('2d');
+    return measureContext;
+  }
+
+  function textWidth(font, text) {
+    const context = measure();
+    context.font = font;
+    return Math.round(context.measureText(text).width);
+  }
+
+  function lineHeight(font) {
+    const context = measure();
+    context.font = font;
+    const metrics = context.measureText('字');
+    return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+  }
+
+  function faceColour() {
+    return systemColour('ButtonFace');
+  }
+
+  // ---- Input: every press, click, key and insertion goes to the program.
+
+  function pointerDown(event) {
+    const index = indexOf(event.currentTarget);
+    if (index < 0 || !event.isPrimary || event.button !== 0) return;
+    const control = controls[index];
+    const bounds = windowElement.getBoundingClientRect();
+    const origin = windowOrigin(index);
+    const x = Math.floor((event.clientX - bounds.left) / scale);
+    const y = Math.floor((event.clientY - bounds.top) / scale);
+    const previous = lastPress;
+    const double = previous !== null && previous.index === index && event.timeStamp - previous.time <= kDoubleClickMs &&
+                   Math.abs(previous.x - x) <= kDoubleClickSlop && Math.abs(previous.y - y) <= kDoubleClickSlop;
+    lastPress = double ? null : { index, time: event.timeStamp, x, y };
+    if (double) {
+      post([EventKind.DoubleClick, index, 0, 0, 0]);
+    } else {
+      post([EventKind.Press, index, x - origin.x, y - origin.y, modifiers(event)]);
+    }
+    // A label takes the press for itself: the focus stays where it is, as on the desktop.
+    if (control.kind === Kind.Label || control.kind === Kind.TransLabel) event.preventDefault();
+  }
+
+  function keepFocus(event) {
+    event.preventDefault();
+  }
+
+  function keyDown(event) {
+    if (windowElement === null || document.getElementById('message-box').open || event.isComposing) return;
+    const windowKey = event.key === 'Escape' ? 0 : event.key === 'Tab' ? 1 : event.key === 'Enter' ? 2 : 3;
+    if (windowKey === 3) return;
+    const decision = Module._qorvel_decide_key(windowKey, modifiers(event), indexOf(document.activeElement));
+    if (decision === Key.PassOn) return;
+    event.preventDefault();
+    if (decision === Key.Close) {
+      post([EventKind.Close, -1, 0, 0, 0]);
+    } else if (decision >= 0) {
+      controls[decision].element.focus();
+    }
+  }
+
+  // What the rule accepts of an insertion into box `index` that keeps `kept` of its text.
+  function accepted(index, kept, inserted, how) {
+    return Module.ccall('qorvel_accept', 'string', ['number', 'string', 'string', 'number'], [index, kept, inserted, how]);
+  }
+
+  function insert(input, text, start, end, how) {
+    const index = indexOf(input);
+    const kept = input.value.slice(0, start) + input.value.slice(end);
+    const taken = accepted(index, kept, text, how);
+    input.setRangeText(taken, start, end, 'end');
+  }
+
+  let typedKey = false;  // the next insertion comes from a key with a character
+
+  function beforeInput(event) {
+    const input = event.currentTarget;
+    if (!event.inputType.startsWith('insert') || event.inputType === 'insertCompositionText') return;
+    event.preventDefault();
+    let text = event.data;
+    if (text === null && event.dataTransfer) text = event.dataTransfer.getData('text/plain');
+    const how = event.inputType === 'insertText' ? (typedKey ? Insertion.Typed : Insertion.Committed) : Insertion.Pasted;
+    insert(input, text || '', input.selectionStart, input.selectionEnd, how);
+  }
+
+  // An input method's commit is filtered once it is made: what it composed is taken back and
+  // its committed text inserted by the rule, as one keystroke per character.
+  function compositionStart(event) {
+    const input = event.currentTarget;
+    input.qorvelBeforeComposition = { value: input.value, start: input.selectionStart, end: input.selectionEnd };
+  }
+
+  function compositionEnd(event) {
+    const input = event.currentTarget;
+    const before = input.qorvelBeforeComposition;
+    if (!before) return;
+    input.qorvelBeforeComposition = null;
+    input.value = before.value;
+    insert(input, event.data || '', before.start, before.end, Insertion.Committed);
+  }
+
+  // ---- The program's calls.
+
+  const page = {
+    buildWindow(title, width, height) {
+      document.title = title;
+      windowSize = { width, height };
+      windowElement = document.createElement('div');
+      windowElement.className = 'window';
+      windowElement.id = 'window';
+      windowElement.hidden = true;
+      windowElement.style.background = colour(faceColour());
+      stage().prepend(windowElement);
+      document.addEventListener('keydown', keyDown, true);
+      document.addEventListener('keydown', (event) => { typedKey = event.key.length === 1 && !event.ctrlKey && !event.metaKey; }, true);
+      document.addEventListener('keyup', () => { typedKey = false; }, true);
+      window.addEventListener('resize', layout);
+      watchPixelRatio();
+    },
+
+    makeControl(c) {
+      let element;
+      const control = { kind: c.kind, parent: c.parent, rect: { x: c.x, y: c.y, width: c.width, height: c.height },
+                        fontPixels: c.fontPixels, font: c.face, runs: [] };
+      switch (c.kind) {
+        case Kind.EditBox:
+          element = document.createElement('input');
+          element.type = 'text';
+          element.autocomplete = 'off';
+          element.spellcheck = false;
+          element.setAttribute('autocapitalize', 'off');
+          if (c.digits) element.inputMode = 'numeric';
+          if (c.centred) element.classList.add('centred');
+          element.addEventListener('beforeinput', beforeInput);
+          element.addEventListener('compositionstart', compositionStart);
+          element.addEventListener('compositionend', compositionEnd);
+          break;
+        case Kind.Button:
+          element = document.createElement('button');
+          element.type = 'button';
+          element.addEventListener('click', (event) => post([EventKind.Click, indexOf(event.currentTarget), 0, 0, 0]));
+          break;
+        case Kind.GroupBox:
+          element = document.createElement('fieldset');
+          control.frame = document.createElement('div');
+          control.frame.className = 'frame';
+          control.legend = document.createElement('legend');
+          element.append(control.frame, control.legend);
+          break;
+        case Kind.TransLabel:
+          element = document.createElement('div');
+          element.className = 'translabel';
+          element.addEventListener('mousedown', keepFocus);
+          break;
+        default:
+          element = document.createElement('div');
+          element.className = 'label';
+          element.addEventListener('mousedown', keepFocus);
+          break;
+      }
+      element.classList.add('control');
+      element.id = `control-${c.index}`;
+      element.dataset.name = c.name;
+      // The form's colours, which a disabled control's look gives way to.
+      element.style.setProperty('--ink', colour(c.textColour));
+      if (c.kind !== Kind.Button && c.kind !== Kind.TransLabel) element.style.setProperty('--back', colour(c.backColour));
+      element.style.fontFamily = c.face.replace(/^(italic )?\d+ \d+px /, '');
+      if (!c.tabStop && (c.kind === Kind.Button || c.kind === Kind.EditBox)) element.tabIndex = -1;
+      element.addEventListener('pointerdown', pointerDown);
+      control.element = element;
+      controls[c.index] = control;
+      (c.parent >= 0 ? controls[c.parent].element : windowElement).append(element);
+    },
+
+    present(index, role, hidden, readOnly, labelledBy) {
+      const element = controls[index].element;
+      if (hidden) element.setAttribute('aria-hidden', 'true');
+      if (labelledBy >= 0) element.setAttribute('aria-labelledby', controls[labelledBy].element.id);
+      controls[index].role = role;
+      controls[index].readOnly = readOnly;
+    },
+
+    setAccessible(index, name, description) {
+      const control = controls[index];
+      const element = control.element;
+      const ownText = control.kind === Kind.Label ? control.runs.map((run) => run.text).join('') : null;
+      // A label named otherwise than by what it shows is a picture with a name: the board.
+      if (control.kind === Kind.Label && name !== '' && name !== ownText) {
+        element.setAttribute('role', 'img');
+        element.setAttribute('aria-label', name);
+      } else if (control.kind === Kind.Label) {
+        element.removeAttribute('role');
+        element.removeAttribute('aria-label');
+      }
+      if (description !== '') {
+        if (element.getAttribute('aria-description') !== description) element.setAttribute('aria-description', description);
+      } else {
+        element.removeAttribute('aria-description');
+      }
+    },
+
+    setText(index, text) {
+      const control = controls[index];
+      switch (control.kind) {
+        case Kind.EditBox:
+          control.element.value = text;
+          // A text the program writes leaves the caret at its start, nothing selected.
+          if (document.activeElement === control.element) control.element.setSelectionRange(0, 0);
+          break;
+        case Kind.Button: control.element.textContent = text; break;
+        case Kind.GroupBox: control.legend.textContent = text; break;
+        default: break;
+      }
+    },
+
+    setDisabled(index, disabled) {
+      const element = controls[index].element;
+      if ('disabled' in element) {
+        element.disabled = disabled;
+      } else {
+        element.toggleAttribute('aria-disabled', disabled);
+      }
+    },
+
+    setVisible(index, visible) {
+      controls[index].element.hidden = !visible;
+    },
+
+    setGeometry(index, x, y, width, height) {
+      controls[index].rect = { x, y, width, height };
+      place(controls[index]);
+    },
+
+    raise(index) {
+      controls[index].element.style.zIndex = String(++stacking);
+    },
+
+    show(focus) {
+      windowElement.hidden = false;
+      layout();
+      if (focus >= 0) controls[focus].element.focus();
+    },
+
+    hasFocus(index) {
+      return document.activeElement === controls[index].element;
+    },
+
+    announce(words) {
+      // A new element for each announcement, so that the same words twice are said twice.
+      const region = document.getElementById('announcements');
+      const said = document.createElement('p');
+      said.textContent = words;
+      region.replaceChildren(said);
+    },
+
+    editText(index) {
+      return controls[index].element.value;
+    },
+
+    textWidth,
+    lineHeight,
+    faceColour,
+    systemTextColour() { return systemColour('CanvasText'); },
+    highContrast() { return matchMedia('(forced-colors: active)').matches; },
+
+    labelBegin(index, font, ink, back) {
+      const control = controls[index];
+      for (const run of control.runs) run.element.remove();
+      control.runs = [];
+      control.element.style.setProperty('--ink', colour(ink));
+      control.element.style.setProperty('--back', colour(back));
+      control.ink = ink;
+    },
+
+    labelText(index, x, y, width, height, text) {
+      const control = controls[index];
+      const element = document.createElement('span');
+      element.className = 'run';
+      element.textContent = text;
+      control.element.append(element);
+      const run = { x, y, width, height, text, element };
+      control.runs.push(run);
+      const style = element.style;
+      style.left = px(x);
+      style.top = px(y);
+      style.height = px(height);
+      style.lineHeight = px(height);
+    },
+
+    labelPixels(index, rgba, left, top, width, height) {
+      const control = controls[index];
+      if (!control.canvas) {
+        control.canvas = document.createElement('canvas');
+        control.canvas.setAttribute('aria-hidden', 'true');
+        control.element.prepend(control.canvas);
+      }
+      const canvas = control.canvas;
+      canvas.width = width;
+      canvas.height = height;
+      control.pixelLeft = left;
+      control.pixelTop = top;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      placeCanvas(control);
+    },
+
+    nextEvent() {
+      if (queue.length > 0) return Promise.resolve(queue.shift());
+      return new Promise((resolve) => { waiting = resolve; });
+    },
+
+    // A modal box: nothing else on the page takes input while it is open, and the focus goes
+    // back where it was once it is closed. Esc closes it as its only button does.
+    messageBox(message, style, caption) {
+      const box = document.getElementById('message-box');
+      const captions = { 0: '确定', 1: '取消', 2: '中止', 3: '重试', 4: '忽略', 5: '是', 6: '否' };
+      const sets = { 0: [0], 1: [0, 1], 2: [2, 3, 4], 3: [5, 6, 1], 4: [5, 6], 5: [3, 1] };
+      const buttons = sets[style & 0xf] || sets[0];
+      const icons = { 0x10: 'error', 0x20: 'question', 0x30: 'exclamation', 0x40: 'information' };
+      const icon = document.getElementById('message-icon');
+      icon.hidden = icons[style & 0xf0] !== 'exclamation';
+      document.getElementById('message-caption').textContent = caption;
+      document.getElementById('message-text').textContent = message;
+      const row = document.getElementById('message-buttons');
+      const focused = document.activeElement;
+      return new Promise((resolve) => {
+        const finish = (code) => {
+          box.removeEventListener('cancel', cancel);
+          box.close();
+          if (focused && focused !== document.body && focused.isConnected) focused.focus();
+          resolve(code);
+        };
+        const cancel = (event) => {
+          event.preventDefault();
+          finish(buttons.includes(1) ? 1 : buttons.length === 1 ? buttons[0] : 1);
+        };
+        row.replaceChildren(...buttons.map((code) => {
+          const button = document.createElement('button');
+          button.type = 'button';
+          button.textContent = captions[code];
+          button.addEventListener('click', () => finish(code));
+          return button;
+        }));
+        box.addEventListener('cancel', cancel);
+        box.showModal();
+        row.firstElementChild.focus();
+      });
+    },
+
+    // A page cannot close itself: the window goes, and one line says so with a link that
+    // opens the board again.
+    closeWindow() {
+      windowElement.remove();
+      windowElement = null;
+      controls.length = 0;
+      const line = document.createElement('p');
+      line.id = 'closed';
+      line.append('棋盘已关闭。');
+      const again = document.createElement('a');
+      again.href = location.pathname + location.search;
+      again.textContent = '重新打开';
+      line.append(again);
+      stage().prepend(line);
+      again.focus();
+    },
+
+    fatal(what) {
+      const line = document.createElement('p');
+      line.id = 'closed';
+      line.setAttribute('role', 'alert');
+      line.textContent = `Qorvel cannot go on: ${what}`;
+      if (windowElement !== null) windowElement.remove();
+      windowElement = null;
+      stage().prepend(line);
+    },
+  };
+  globalThis.qorvelPage = page;
+
+  // The program starts once the labels' face is loaded, so that it lays them out with it.
+  globalThis.Module = {
+    onRuntimeInitialized() {
+      document.fonts.load('14px "Qorvel Labels"', '横纵坐标').catch(() => []).then(() => Module.callMain([]));
+    },
+  };
+})();

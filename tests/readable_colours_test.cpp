@@ -47,6 +47,42 @@ INSTANTIATE_TEST_SUITE_P(
         Scheme{"RedFace", Colour{0xC80000u}, kWhite, false, kBlack, kWhite}),
     [](const testing::TestParamInfo<Scheme>& row) { return std::string(row.param.name); });
 
+struct InkCase {
+    const char* name;
+    Colour ink, back;
+    Colour expected;
+};
+
+class InkWithContrastTest : public testing::TestWithParam<InkCase> {};
+
+TEST_P(InkWithContrastTest, JustEnoughContrast) {
+    const InkCase& c = GetParam();
+    const Colour made = InkWithContrast(c.ink, c.back, kLeastTextContrast);
+    EXPECT_EQ(made, c.expected);
+    EXPECT_GE(ContrastRatio(made, c.back), kLeastTextContrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inks, InkWithContrastTest,
+    testing::Values(
+        // Black on the light face has 18:1 and stays.
+        InkCase{"BlackStays", kBlack, kWindowsFace, kBlack},
+        // The credits' red has 3.5:1 on the light face: pure red still, at 221 the deepest red
+        // whose luminance keeps (0.871 + 0.05) / (L + 0.05) at 4.5 or more.
+        InkCase{"RedDeepens", kRed, kWindowsFace, Colour{0xDD0000u}},
+        // Red on black has 5.25:1 already.
+        InkCase{"RedOnBlackStays", kRed, kBlack, kRed},
+        // Dark blue on black: lighter toward white.
+        InkCase{"BlueLightens", Colour{0x000080u}, kBlack, Colour{0x6D6DB6u}}),
+    [](const testing::TestParamInfo<InkCase>& row) { return std::string(row.param.name); });
+
+TEST(InkWithContrast, OneJustBelowTheNextStep) {
+    // The step before the one returned would not reach the contrast: no deeper than needed.
+    const Colour made = InkWithContrast(kRed, kWindowsFace, kLeastTextContrast);
+    const Colour lighter{static_cast<uint32_t>((made.Red() + 1) << 16)};
+    EXPECT_LT(ContrastRatio(lighter, kWindowsFace), kLeastTextContrast);
+}
+
 TEST(StoneAsDrawn, BlackStoneStaysTheDarker) {
     // Dark ink on a light ground: the glyphs are themselves.
     EXPECT_EQ(StoneAsDrawn(U'\u25CF', kBlack, kWindowsFace), U'\u25CF');

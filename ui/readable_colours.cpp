@@ -30,6 +30,23 @@ Colour ReadableInk(Colour formInk, Colour face, Colour systemText, bool highCont
     return formInk;
 }
 
+Colour InkWithContrast(Colour ink, Colour back, double least) {
+    if (ContrastRatio(ink, back) >= least) return ink;
+    const bool darken = Luminance(back) > 0.18;  // where black has the more contrast
+    const Colour end = darken ? kBlack : kWhite;
+    if (ContrastRatio(end, back) < least) return end;
+    // The step from the ink toward black or white that first reaches `least`: 256 steps, so the
+    // hue stays as near as 8-bit channels allow.
+    const auto toward = [](int from, int to, int step) { return from + (to - from) * step / 256; };
+    for (int step = 1; step <= 256; ++step) {
+        const Colour mixed{static_cast<uint32_t>((toward(ink.Red(), end.Red(), step) << 16) |
+                                                 (toward(ink.Green(), end.Green(), step) << 8) |
+                                                 toward(ink.Blue(), end.Blue(), step))};
+        if (ContrastRatio(mixed, back) >= least) return mixed;
+    }
+    return end;
+}
+
 char32_t StoneAsDrawn(char32_t glyph, Colour ink, Colour back) {
     if (Luminance(ink) <= Luminance(back)) return glyph;
     const char32_t black = RowOf(BoardGlyph::BlackStone).codePoint;

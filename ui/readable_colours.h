@@ -20,6 +20,15 @@ inline constexpr double kLeastInkContrast = 3.0;
 // system's text colour stands in. Under the default scheme the form's ink stays.
 Colour ReadableInk(Colour formInk, Colour face, Colour systemText, bool highContrast);
 
+// The least contrast of a text to its background that the accessibility guidelines ask of
+// ordinary text (level AA), which a page's checkers hold every text to.
+inline constexpr double kLeastTextContrast = 4.5;
+
+// `ink` made darker, or lighter over a dark `back`, in the same hue, just enough that it reaches
+// `least` against `back`; ink that reaches it already stays. Where even black or white cannot,
+// the one of them with the more contrast.
+Colour InkWithContrast(Colour ink, Colour back, double least);
+
 // The glyph that shows a stone of the board with ink over a background. A black stone is
 // the filled disc and a white one the ring while the ink is the darker; with light ink on a
 // dark ground the two change places, so that the black stone still looks the darker. Every

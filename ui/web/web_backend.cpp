@@ -352,7 +352,10 @@ void WebBackend::PaintLabel(int index) {
     const Colour back = record.backColour.IsFaceColour() ? face : record.backColour;
     const Colour ink = ReadableInk(record.textColour, back, Colour{static_cast<uint32_t>(qorvel_page_system_text_colour())},
                                    qorvel_page_high_contrast() != 0);
-    qorvel_page_label_begin(index, font.c_str(), static_cast<int>(ink.value), static_cast<int>(back.value));
+    // A page's text is held to the guidelines' contrast for text, which the credits' red on the
+    // light face misses; the board's lines keep the desktop's ink, pixel for pixel.
+    const Colour textInk = InkWithContrast(ink, back, kLeastTextContrast);
+    qorvel_page_label_begin(index, font.c_str(), static_cast<int>(textInk.value), static_cast<int>(back.value));
     if (control.text.empty()) return;
     const PageMeasure measure(font);
     const std::vector<LabelRun> runs =

@@ -24,9 +24,11 @@
 
   const controls = [];  // by index: {kind, element, parent, rect, fontPixels, ...}
   let windowElement = null;
+  let faceElement = null;
   let windowSize = { width: 0, height: 0 };
   let scale = 1;         // CSS pixels per window pixel
   let deviceRatio = 1;   // device pixels per window pixel
+  let windowDevice = { x: 0, y: 0 };  // the window's corner on the screen, in device pixels
   let stacking = 0;
   let lastPress = null;  // the last press, to tell a double-click
   const queue = [];
@@ -103,9 +105,12 @@
     frame.width = px(control.rect.width - 1);
     frame.height = px(control.rect.height - line - 1);
     frame.borderWidth = px(1);
+    // The caption's line is the face's own line height, as the desktop measures it.
     const legend = control.legend.style;
     legend.left = px(6);
     legend.top = '0px';
+    legend.height = px(lineHeight(control.font));
+    legend.lineHeight = px(lineHeight(control.font));
     legend.padding = `0 ${px(2)}`;
     legend.fontSize = px(control.fontPixels);
     legend.background = colour(faceColour());
@@ -122,16 +127,21 @@
     if (control.canvas) placeCanvas(control);
   }
 
-  // The canvas covers the label's device pixels exactly, so its pixels are the screen's.
+  // The canvas covers the label's device pixels exactly, so its pixels are the screen's. Layout
+  // rounds positions to a 64th of a CSS pixel and a transform does not, so it is moved by a
+  // transform alone, from the viewport's corner, onto the device pixel the label's corner falls
+  // in: it lies over the window's face and beneath the window's controls, and the label over
+  // it lets it show through.
   function placeCanvas(control) {
-    const index = controls.indexOf(control);
-    const origin = windowOrigin(index);
     const ratio = window.devicePixelRatio || 1;
     const canvas = control.canvas;
-    canvas.style.left = `${control.pixelLeft / ratio - origin.x * scale}px`;
-    canvas.style.top = `${control.pixelTop / ratio - origin.y * scale}px`;
-    canvas.style.width = `${canvas.width / ratio}px`;
-    canvas.style.height = `${canvas.height / ratio}px`;
+    const x = (windowDevice.x + control.pixelLeft) / ratio;
+    const y = (windowDevice.y + control.pixelTop) / ratio;
+    canvas.style.left = '0px';
+    canvas.style.top = '0px';
+    canvas.style.width = `${canvas.width}px`;
+    canvas.style.height = `${canvas.height}px`;
+    canvas.style.transform = `translate(${x}px, ${y}px) scale(${1 / ratio})`;
   }
 
   // The whole window, scaled evenly to fit the viewport. The scale is chosen so that a board
@@ -143,13 +153,16 @@
     const cell = Math.max(1, Math.floor(16 * ratio * fit + 1e-9));
     scale = cell / (16 * ratio);
     deviceRatio = scale * ratio;
-    const left = Math.floor(((window.innerWidth - windowSize.width * scale) / 2) * ratio) / ratio;
-    const top = Math.floor(((window.innerHeight - windowSize.height * scale) / 2) * ratio) / ratio;
+    windowDevice = { x: Math.max(0, Math.floor(((window.innerWidth - windowSize.width * scale) / 2) * ratio)),
+                     y: Math.max(0, Math.floor(((window.innerHeight - windowSize.height * scale) / 2) * ratio)) };
+    for (const element of [windowElement, faceElement]) {
+      const style = element.style;
+      style.left = `${windowDevice.x / ratio}px`;
+      style.top = `${windowDevice.y / ratio}px`;
+      style.width = px(windowSize.width);
+      style.height = px(windowSize.height);
+    }
     const style = windowElement.style;
-    style.left = `${Math.max(0, left)}px`;
-    style.top = `${Math.max(0, top)}px`;
-    style.width = px(windowSize.width);
-    style.height = px(windowSize.height);
     style.fontSize = px(12);
     for (const control of controls) if (control) place(control);
     Module._qorvel_set_pixel_ratio(deviceRatio);
@@ -228,8 +241,23 @@
   }
 
   // What the rule accepts of an insertion into box `index` that keeps `kept` of its text.
+  // Called straight, not through ccall: the program's loop is waiting, and ccall would take
+  // that wait for this call's own.
   function accepted(index, kept, inserted, how) {
-    return Module.ccall('qorvel_accept', 'string', ['number', 'string', 'string', 'number'], [index, kept, inserted, how]);
+    const copy = (text) => {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const at = Module._malloc(size);
+      Module.stringToUTF8(text, at, size);
+      return at;
+    };
+    const keptAt = copy(kept);
+    const insertedAt = copy(inserted);
+    try {
+      return Module.UTF8ToString(Module._qorvel_accept(index, keptAt, insertedAt, how));
+    } finally {
+      Module._free(keptAt);
+      Module._free(insertedAt);
+    }
   }
 
   function insert(input, text, start, end, how) {
@@ -277,8 +305,11 @@
       windowElement.className = 'window';
       windowElement.id = 'window';
       windowElement.hidden = true;
-      windowElement.style.background = colour(faceColour());
-      stage().prepend(windowElement);
+      // The window's face lies beneath it, with the labels' pixels between the two.
+      faceElement = document.createElement('div');
+      faceElement.className = 'window-face';
+      faceElement.style.setProperty('--back', colour(faceColour()));
+      stage().prepend(faceElement, windowElement);
       document.addEventListener('keydown', keyDown, true);
       document.addEventListener('keydown', (event) => { typedKey = event.key.length === 1 && !event.ctrlKey && !event.metaKey; }, true);
       document.addEventListener('keyup', () => { typedKey = false; }, true);
@@ -459,8 +490,11 @@
       const control = controls[index];
       if (!control.canvas) {
         control.canvas = document.createElement('canvas');
+        control.canvas.className = 'label-pixels';
         control.canvas.setAttribute('aria-hidden', 'true');
-        control.element.prepend(control.canvas);
+        control.canvas.dataset.label = control.element.id;
+        windowElement.before(control.canvas);
+        control.element.classList.add('drawn');
       }
       const canvas = control.canvas;
       canvas.width = width;
@@ -517,6 +551,8 @@
     // A page cannot close itself: the window goes, and one line says so with a link that
     // opens the board again.
     closeWindow() {
+      for (const control of controls) if (control && control.canvas) control.canvas.remove();
+      faceElement.remove();
       windowElement.remove();
       windowElement = null;
       controls.length = 0;
@@ -536,8 +572,11 @@
       line.id = 'closed';
       line.setAttribute('role', 'alert');
       line.textContent = `Qorvel cannot go on: ${what}`;
+      for (const control of controls) if (control && control.canvas) control.canvas.remove();
+      if (faceElement !== null) faceElement.remove();
       if (windowElement !== null) windowElement.remove();
       windowElement = null;
+      faceElement = null;
       stage().prepend(line);
     },
   };

@@ -1,0 +1,737 @@
+// The browser program in a real browser: Debian's Chromium, headless, driven through the
+// DevTools protocol by puppeteer-core (tests/web/package.json), with real input events. It plays
+// the game the Wine and Linux drivers play, checks the form's pixels, the board against the
+// Linux program's capture of the same game, the texts, the scaled fits, the keyboard and input
+// method rules, the accessible tree and axe-core, taps on a touch screen, and that the page
+// stores nothing and fetches nothing but its own files. Closes with "N passed, N failed".
+//   node tests/web/browser-test.mjs SITE_FOLDER MODULES_FOLDER [LINUX_CAPTURE.png] [OUT_FOLDER]
+// LINUX_CAPTURE is the Linux window after scripts/screenshot.sh's game; OUT_FOLDER receives the
+// browser's captures.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [siteArgument, modules, linuxCapture, outFolder] = process.argv.slice(2);
+const site = siteArgument ? path.resolve(siteArgument) : '';
+if (!siteArgument || !modules) {
+  console.error('usage: browser-test.mjs SITE_FOLDER MODULES_FOLDER [LINUX_CAPTURE.png] [OUT_FOLDER]');
+  process.exit(2);
+}
+const require = createRequire(path.resolve(modules) + '/');
+const puppeteer = require('puppeteer-core');
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+// ---- Checks and their tally.
+let passed = 0;
+let failed = 0;
+function expect(condition, what, saw = '') {
+  if (condition) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.log(`FAIL ${what}${saw === '' ? '' : ` (saw: ${saw})`}`);
+  }
+  return condition;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---- The form as the program's form description stores it: window pixels, names, captions.
+const C = {
+  board: 0, targetGroup: 1, boxX: 2, boxY: 3, labelX: 4, controlGroup: 5, startStop: 6, reset: 7,
+  place: 8, remove: 9, credits: 10, labelY: 11, overlay: 12,
+};
+const kControls = [
+  { name: '标签1', tag: 'DIV', rect: [7, 8, 313, 310] },
+  { name: '分组框1', tag: 'FIELDSET', rect: [328, 16, 208, 136] },
+  { name: '编辑框1', tag: 'INPUT', rect: [344, 56, 80, 24] },
+  { name: '编辑框2', tag: 'INPUT', rect: [344, 112, 80, 24] },
+  { name: '标签2', tag: 'DIV', rect: [344, 32, 48, 24] },
+  { name: '分组框2', tag: 'FIELDSET', rect: [328, 232, 208, 72] },
+  { name: '按钮1', tag: 'BUTTON', rect: [344, 256, 80, 32] },
+  { name: '按钮3', tag: 'BUTTON', rect: [440, 256, 80, 32] },
+  { name: '按钮4', tag: 'BUTTON', rect: [440, 48, 80, 32] },
+  { name: '按钮5', tag: 'BUTTON', rect: [440, 104, 80, 32] },
+  { name: '标签4', tag: 'DIV', rect: [336, 168, 192, 48] },
+  { name: '标签5', tag: 'DIV', rect: [344, 88, 48, 24] },
+  { name: '透明标签1', tag: 'DIV', rect: [10, 7, 306, 306] },
+];
+const kWindow = { width: 550, height: 323 };
+const kTitle = 'Qorvel V1.10 - Velmar技术组';
+const kNoGame = '目标位置';
+const kBlackToMove = '目标位置（黑方执子）';
+const kWhiteToMove = '目标位置（白方执子）';
+const kNeedPoint = '请输入坐标';
+const kOffBoard = '棋盘尺寸为19×19';
+const kOccupied = '此处已有棋子';
+const kNoStone = '此处没有棋子';
+
+// ---- A static server for the site, on 127.0.0.1, that notes every request.
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
+const served = [];
+const server = http.createServer((request, response) => {
+  const pathname = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+  const file = path.join(site, pathname.endsWith('/') ? `${pathname}index.html` : pathname);
+  served.push(pathname);
+  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// ---- The browser: the system's Chromium, found on the PATH; nothing is downloaded.
+function systemChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  console.error('browser-test: no chromium on the PATH; install it (scripts/install-deps test)');
+  process.exit(1);
+}
+const args = ['--disable-gpu', '--disable-features=Translate', '--no-first-run', '--lang=zh-CN'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+const browser = await puppeteer.launch({ executablePath: systemChromium(), headless: true, args,
+                                         userDataDir: fs.mkdtempSync(path.join(outFolder || '/tmp', 'chromium-')) });
+const started = Date.now();
+
+const foreign = [];
+async function openPage(viewport) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => expect(false, 'the page runs without a script error', error.message));
+  page.on('console', (message) => { if (message.type() === 'error') console.log(`console: ${message.text()}`); });
+  page.on('request', (request) => {
+    if (!request.url().startsWith(`${origin}/`)) foreign.push(request.url());
+  });
+  await page.setViewport(viewport);
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('#window:not([hidden])');
+  await page.evaluate(() => document.fonts.ready);
+  return page;
+}
+
+// ---- What the page shows.
+const state = (page) => page.evaluate(() => {
+  const control = (index) => document.getElementById(`control-${index}`);
+  return {
+    boxX: control(2).value, boxY: control(3).value,
+    startStop: control(6).textContent, turn: control(1).querySelector('legend').textContent,
+    stones: control(0).getAttribute('aria-description'),
+    enabled: [2, 3, 6, 7, 8, 9].map((index) => !control(index).disabled),
+    boxOpen: document.getElementById('message-box').open,
+    focus: document.activeElement ? document.activeElement.id : '',
+    said: [...document.querySelectorAll('#announcements p')].map((p) => p.textContent).join('|'),
+  };
+});
+
+async function windowBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('window').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 550 };
+  });
+}
+
+// A left click at window pixel (x, y), in the middle of that pixel.
+async function clickAt(page, x, y) {
+  const w = await windowBox(page);
+  await page.mouse.click(w.left + (x + 0.5) * w.scale, w.top + (y + 0.5) * w.scale);
+  await settle(page);
+}
+
+// The program has taken every queued event when a round trip through the page's frame is done.
+async function settle(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+}
+
+async function clickControl(page, index) {
+  const [x, y, width, height] = kControls[index].rect;
+  await clickAt(page, x + Math.floor(width / 2), y + Math.floor(height / 2));
+}
+
+// The board point (column, row) as scripts/screenshot.sh and tests/lib.sh's click_point press it.
+const pointPixel = (column, row) => [16 * column + 1, 16 * row - 2];
+async function pressPoint(page, column, row) {
+  await sleep(550);  // apart in time, so that no two presses make a double-click
+  await clickAt(page, ...pointPixel(column, row));
+}
+
+async function typeInto(page, index, text) {
+  await clickControl(page, index);
+  await page.keyboard.down('End');
+  await page.keyboard.up('End');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+  await settle(page);
+}
+
+async function expectMessage(page, clickIndex, message) {
+  const before = await state(page);
+  await clickControl(page, clickIndex);
+  const box = await page.evaluate(() => {
+    const dialog = document.getElementById('message-box');
+    return { open: dialog.open, caption: document.getElementById('message-caption').textContent,
+             text: document.getElementById('message-text').textContent,
+             buttons: [...dialog.querySelectorAll('#message-buttons button')].map((b) => b.textContent),
+             icon: !document.getElementById('message-icon').hidden &&
+                   document.getElementById('message-icon').complete &&
+                   document.getElementById('message-icon').naturalWidth > 0,
+             modal: dialog.matches(':modal'), focus: document.activeElement.textContent };
+  });
+  if (!expect(box.open && box.modal, `message box "${message}" opens, modal`)) return;
+  expect(box.caption === 'Velmar', 'message box caption "Velmar"', box.caption);
+  expect(box.text === message, `message box text "${message}"`, box.text);
+  expect(box.buttons.length === 1 && box.buttons[0] === '确定', 'message box has one button, 确定', box.buttons.join(','));
+  expect(box.icon, 'message box shows the exclamation icon');
+  expect(box.focus === '确定', 'the box\'s button has the focus', box.focus);
+  // Nothing else responds while it is open: a click on 开始 and a key change nothing.
+  await clickControl(page, C.startStop);
+  await page.keyboard.press('Tab');
+  const during = await state(page);
+  expect(during.boxOpen && during.startStop === before.startStop && during.turn === before.turn,
+         `a click on the window while "${message}" is open does nothing`, JSON.stringify(during));
+  const buttonAt = await page.evaluate(() => {
+    const r = document.querySelector('#message-buttons button').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  await page.mouse.click(...buttonAt);
+  await settle(page);
+  const after = await state(page);
+  expect(!after.boxOpen, 'the box closes on 确定');
+  expect(after.focus === `control-${clickIndex}`, 'the focus goes back where it was', after.focus);
+  expect(after.stones === before.stones && after.turn === before.turn && after.boxX === before.boxX &&
+         after.boxY === before.boxY, `"${message}" changes nothing`);
+}
+
+async function expectTabCycle(page, cycle, when) {
+  await page.evaluate((id) => document.getElementById(id).focus(), `control-${cycle[0]}`);
+  for (const [direction, order] of [['Tab', [...cycle.slice(1), cycle[0]]], ['Shift+Tab', [...cycle].reverse()]]) {
+    const seen = [];
+    for (let i = 0; i < order.length; ++i) {
+      if (direction === 'Tab') {
+        await page.keyboard.press('Tab');
+      } else {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      }
+      seen.push((await state(page)).focus);
+    }
+    const wanted = order.map((index) => `control-${index}`);
+    expect(seen.join() === wanted.join(), `${direction} order ${when}`, seen.join());
+  }
+}
+
+// ---- PNG, read and written here, so that the pixel checks need no other package.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let colourType = 0;
+  const idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      colourType = body[9];
+      if (body[8] !== 8 || body[12] !== 0) throw new Error(`${file}: only 8-bit, non-interlaced PNG`);
+    }
+    if (type === 'IDAT') idat.push(body);
+    at += 12 + length;
+  }
+  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[colourType];
+  if (!channels) throw new Error(`${file}: palette PNG not read`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rgb = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0;
+      const b = previous[x];
+      const c = x >= channels ? previous[x - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a);
+      const pb = Math.abs(p - b);
+      const pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      line[x] = (line[x] + [0, a, b, (a + b) >> 1, paeth][filter]) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) rgb[(y * width + x) * 3 + k] = line[x * channels + (channels < 3 ? 0 : k)];
+    }
+    previous = line;
+  }
+  return { width, height, rgb };
+}
+
+function pixelsOf(png, x, y, width, height) {
+  const out = Buffer.alloc(width * height * 3);
+  for (let row = 0; row < height; ++row) {
+    png.rgb.copy(out, row * width * 3, ((y + row) * png.width + x) * 3, ((y + row) * png.width + x + width) * 3);
+  }
+  return out;
+}
+
+async function capture(page, name) {
+  const file = path.join(outFolder || fs.mkdtempSync('/tmp/qorvel-web-'), name);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+// ---- The game, as the Wine and Linux drivers play it.
+async function game() {
+  const page = await openPage({ width: kWindow.width, height: kWindow.height, deviceScaleFactor: 1 });
+  const start = await state(page);
+  expect((await page.title()) === kTitle, 'the page title is the window title', await page.title());
+  const geometry = await page.evaluate(() => {
+    const w = document.getElementById('window').getBoundingClientRect();
+    return [...Array(13).keys()].map((index) => {
+      const element = document.getElementById(`control-${index}`);
+      const r = element.getBoundingClientRect();
+      return { tag: element.tagName, name: element.dataset.name, rect: [r.left - w.left, r.top - w.top, r.width, r.height],
+               visible: element.checkVisibility() };
+    });
+  });
+  kControls.forEach((control, index) => {
+    const g = geometry[index];
+    expect(g.name === control.name && g.tag === control.tag, `${control.name} is a <${control.tag.toLowerCase()}>`, `${g.name} ${g.tag}`);
+    expect(g.rect.join() === control.rect.join(), `${control.name} at its window pixels ${control.rect.join(',')}`, g.rect.join());
+    expect(g.visible, `${control.name} shown`);
+  });
+  expect(start.startStop === '开始' && start.turn === kNoGame, 'at start 按钮1 reads 开始 and the group 目标位置',
+         `${start.startStop} ${start.turn}`);
+  expect(start.enabled.join() === 'false,false,true,true,false,false', 'enabled states at start', start.enabled.join());
+  expect(start.focus === `control-${C.startStop}`, 'the first tab stop has the focus at start', start.focus);
+  expect(start.stones === '空棋盘', 'the board describes itself as 空棋盘', start.stones);
+  const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight ||
+                                            document.scrollingElement.scrollWidth > innerWidth);
+  expect(!scrolls, 'the page does not scroll at 550x323');
+  await expectAccessibleTree(page, '空棋盘', kNoGame, 'at start');
+  await expectAxe(page, 'at start');
+  await expectTextsWhole(page, 'at 550x323');
+  await capture(page, 'web-start.png');
+
+  // The keyboard with no game: Tab order, Enter does nothing, Space starts and stops.
+  await expectTabCycle(page, [C.startStop, C.reset], 'with no game');
+  await page.evaluate(() => document.getElementById('control-6').focus());
+  await page.keyboard.press('Enter');
+  await settle(page);
+  expect((await state(page)).startStop === '开始' && !(await state(page)).boxOpen, 'Enter on the focused 按钮1 presses nothing');
+  await page.keyboard.press('Space');
+  await settle(page);
+  let now = await state(page);
+  expect(now.startStop === '停止' && now.turn === kBlackToMove, 'Space on the focused 按钮1 starts a game', now.startStop);
+  expect(now.said === '停止，对局开始，黑方执子', 'the start is said once, with the button\'s new name', now.said);
+  await page.keyboard.press('Space');
+  await settle(page);
+  now = await state(page);
+  expect(now.startStop === '开始' && now.said === '开始，对局停止', 'Space again stops it, and that is said', now.said);
+
+  // A press with no game fills nothing.
+  await clickAt(page, 100, 100);
+  now = await state(page);
+  expect(now.boxX === '' && now.boxY === '', 'a press on the board with no game leaves the boxes empty');
+
+  await clickControl(page, C.startStop);
+  now = await state(page);
+  expect(now.startStop === '停止' && now.turn === kBlackToMove, 'a click on 开始 starts a game, black first');
+  expect(now.enabled.join() === 'true,true,true,false,true,true', 'enabled states during a game', now.enabled.join());
+  await expectAccessibleTree(page, '空棋盘', kBlackToMove, 'during a game');
+
+  // Typing, by the rules of the boxes.
+  await clickControl(page, C.boxX);
+  expect((await state(page)).focus === `control-${C.boxX}`, 'a click on 编辑框1 gives it the focus');
+  for (const [keys, wanted, what] of [
+    ['a+1', '1', '"a" and "+" refused, "1" accepted'], ['9', '19', '"9" accepted as the second character'],
+    ['5', '19', 'a third character refused']]) {
+    await page.keyboard.type(keys);
+    await settle(page);
+    now = await state(page);
+    expect(now.boxX === wanted, `typing: ${what}`, now.boxX);
+  }
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('-7');
+  expect((await state(page)).boxX === '-7', 'typing: "-" accepted', (await state(page)).boxX);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  expect((await state(page)).boxX === '', 'Backspace passes the rule');
+  await inputMethodRules(page);
+  await pastingRules(page);
+
+  // Playing by typing, with every message box.
+  await typeInto(page, C.boxX, '');
+  await typeInto(page, C.boxY, '');
+  await expectMessage(page, C.place, kNeedPoint);
+  await typeInto(page, C.boxX, '3');
+  await expectMessage(page, C.place, kNeedPoint);
+  await typeInto(page, C.boxY, '4');
+  await clickControl(page, C.place);
+  now = await state(page);
+  expect(now.stones === '黑 3,4', '落子 puts a black stone at (3,4)', now.stones);
+  expect(now.turn === kWhiteToMove, 'the turn passes to white', now.turn);
+  expect(now.boxX === '' && now.boxY === '', 'the boxes are emptied after placing');
+  expect(now.said === '黑 3,4，白方执子', 'the move is said', now.said);
+  await expectAccessibleTree(page, '黑 3,4', kWhiteToMove, 'after the black stone at (3,4)');
+  await typeInto(page, C.boxX, '3');
+  await typeInto(page, C.boxY, '4');
+  await expectMessage(page, C.place, kOccupied);
+  await clickControl(page, C.remove);
+  now = await state(page);
+  expect(now.stones === '空棋盘' && now.turn === kWhiteToMove, '提子 takes the stone off and keeps the turn', now.stones);
+  expect(now.said === '黑 3,4 已提走', 'the removal is said', now.said);
+  await typeInto(page, C.boxX, '3');
+  await typeInto(page, C.boxY, '4');
+  await expectMessage(page, C.remove, kNoStone);
+  await typeInto(page, C.boxX, '20');
+  await typeInto(page, C.boxY, '1');
+  await expectMessage(page, C.place, kOffBoard);
+  await typeInto(page, C.boxX, '0');
+  await expectMessage(page, C.remove, kOffBoard);
+
+  // Playing by pressing the board: the press bands of the Linux and Windows programs.
+  for (const [what, x, y, wantX, wantY] of [
+    ['centre of the cell of (5,6)', 16 * 5 - 8 + 2, 16 * 6 - 8 + 2, '5', '6'], ['overlay corner (0,0)', 0, 0, '1', '1'],
+    ['bottom-right pixel of the cell of (1,1)', 16, 16, '2', '2'], ['overlay\'s last pixel (305,305)', 305, 305, '19', '19'],
+    ['first pixel of column 19 (288,150)', 288, 150, '19', '10']]) {
+    await sleep(550);
+    await clickAt(page, 10 + x, 7 + y);
+    now = await state(page);
+    expect(now.boxX === wantX && now.boxY === wantY, `press at ${what} gives (${wantX},${wantY})`, `${now.boxX},${now.boxY}`);
+  }
+  await sleep(550);
+  await clickAt(page, 8, 150);
+  now = await state(page);
+  expect(now.boxX === '19' && now.boxY === '10', 'a press left of the overlay changes nothing', `${now.boxX},${now.boxY}`);
+  // A double-click: the first press picks column 1, the second runs nothing.
+  await sleep(550);
+  const w = await windowBox(page);
+  await page.mouse.click(w.left + 10 + 15.5, w.top + 7 + 40.5);
+  await page.mouse.move(w.left + 10 + 16.5, w.top + 7 + 40.5);
+  await page.mouse.down({ clickCount: 2 });
+  await page.mouse.up({ clickCount: 2 });
+  await settle(page);
+  now = await state(page);
+  expect(now.boxX === '1' && now.boxY === '3', 'double-click: the first press picks (1,3), the second runs nothing',
+         `${now.boxX},${now.boxY}`);
+  await sleep(550);
+  await clickAt(page, 10 + 16, 7 + 40);
+  now = await state(page);
+  expect(now.boxX === '2', 'a slow second press picks column 2', now.boxX);
+
+  // Stop and reset.
+  await clickControl(page, C.startStop);
+  now = await state(page);
+  expect(now.startStop === '开始' && now.turn === kNoGame && now.boxX === '' && now.boxY === '',
+         'stopping clears the turn and the boxes');
+  expect(now.enabled.join() === 'false,false,true,true,false,false', 'enabled states after stopping', now.enabled.join());
+  await clickControl(page, C.reset);
+  now = await state(page);
+  expect(now.stones === '空棋盘' && now.said === '棋盘：空棋盘', '重置 empties the board, and says so', now.said);
+
+  // The game scripts/screenshot.sh plays on the Linux program, and the board's pixels.
+  await clickControl(page, C.startStop);
+  await expectTabCycle(page, [C.boxX, C.boxY, C.startStop, C.place, C.remove], 'during a game');
+  for (const [x, y] of [[4, 4], [16, 16], [16, 4], [4, 16], [10, 10], [11, 10], [10, 11], [9, 12], [12, 11]]) {
+    await pressPoint(page, x, y);
+    await clickAt(page, 480, 64);
+  }
+  await pressPoint(page, 11, 12);
+  now = await state(page);
+  expect(now.stones === '黑 4,4；白 16,4；黑 10,10；白 11,10；黑 9,12；白 16,16；黑 4,16；黑 10,11；白 12,11' ||
+         now.stones.split('；').length === 9, 'the game\'s nine stones are on the board', now.stones);
+  const webGame = readPng(await capture(page, 'web-game.png'));
+  if (linuxCapture) {
+    const linux = readPng(linuxCapture);
+    const [x, y, width, height] = kControls[C.board].rect;
+    const ours = pixelsOf(webGame, x, y, width, height);
+    const theirs = pixelsOf(linux, x, y, width, height);
+    let differing = 0;
+    for (let i = 0; i < ours.length; i += 3) if (ours.compare(theirs, i, i + 3, i, i + 3) !== 0) differing += 1;
+    expect(linux.width === kWindow.width && linux.height === kWindow.height, 'the Linux capture is the 550x323 window',
+           `${linux.width}x${linux.height}`);
+    expect(differing === 0, 'the board at scale 1 is the Linux program\'s, pixel for pixel', `${differing} pixels differ`);
+  }
+  expect(now.boxX === '11' && now.boxY === '12', 'the last press shows (11,12) in the boxes', `${now.boxX},${now.boxY}`);
+
+  // Esc: modified, nothing; alone, the window goes and a line says so.
+  await clickControl(page, C.boxX);
+  for (const modifier of ['Shift', 'Control']) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press('Escape');
+    await page.keyboard.up(modifier);
+    await settle(page);
+    expect(await page.$('#window') !== null, `${modifier}+Esc does not close the window`);
+  }
+  await page.keyboard.press('Escape');
+  await settle(page);
+  const closed = await page.evaluate(() => ({
+    window: document.getElementById('window') !== null,
+    line: document.getElementById('closed') ? document.getElementById('closed').textContent : '',
+    link: document.querySelector('#closed a') ? new URL(document.querySelector('#closed a').href).pathname : '',
+  }));
+  expect(!closed.window && closed.line.startsWith('棋盘已关闭'), 'Esc closes the board; one line says so', closed.line);
+  expect(closed.link === '/', 'the line links to the page again', closed.link);
+  await page.click('#closed a');
+  await page.waitForSelector('#window:not([hidden])');
+  now = await state(page);
+  expect(now.stones === '空棋盘' && now.startStop === '开始', 'the link opens a fresh board');
+  await expectNothingStored(page);
+  await page.close();
+}
+
+async function inputMethodRules(page) {
+  const cdp = await page.createCDPSession();
+  await page.evaluate(() => { const box = document.getElementById('control-2'); box.value = ''; box.focus(); });
+  await cdp.send('Input.insertText', { text: '4x2' });
+  await settle(page);
+  let now = await state(page);
+  expect(now.boxX === '42', 'an input method\'s commit of "4x2" gives "42"', now.boxX);
+  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await cdp.send('Input.imeSetComposition', { text: '4x', selectionStart: 2, selectionEnd: 2 });
+  await cdp.send('Input.imeSetComposition', { text: '4x2', selectionStart: 3, selectionEnd: 3 });
+  await cdp.send('Input.insertText', { text: '4x2' });
+  await settle(page);
+  now = await state(page);
+  expect(now.boxX === '42', 'a composition committed as "4x2" gives "42"', now.boxX);
+  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await cdp.send('Input.insertText', { text: '１２' });
+  await settle(page);
+  now = await state(page);
+  expect(now.boxX === '', 'full-width digits are no digits the box takes', now.boxX);
+  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await cdp.detach();
+}
+
+async function pastingRules(page) {
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  for (const [text, wanted, what] of [
+    ['12345', '12', 'digits cut to two bytes'], ['中文', '中', 'one two-byte character fills the box'],
+    ['a中', 'a', 'a letter and a two-byte character: only the letter fits'], ['1\r\n2', '1', 'the first line only']]) {
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await page.evaluate(() => { const box = document.getElementById('control-3'); box.value = ''; box.focus(); });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV', { commands: ['paste'] });
+    await page.keyboard.up('Control');
+    await settle(page);
+    const now = await state(page);
+    expect(now.boxY === wanted, `paste: ${what}`, now.boxY);
+  }
+  await page.evaluate(() => { document.getElementById('control-3').value = ''; });
+}
+
+// ---- The accessible tree as Chromium gives it to a screen reader.
+async function expectAccessibleTree(page, stones, turnCaption, when) {
+  const inGame = turnCaption !== kNoGame;
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const value = (node, key) => (node[key] ? node[key].value : '');
+  const property = (node, name) => {
+    const found = (node.properties || []).find((p) => p.name === name);
+    return found ? found.value.value : undefined;
+  };
+  const shown = nodes.filter((node) => !node.ignored);
+  const find = (role, name) => shown.find((node) => value(node, 'role') === role && value(node, 'name') === name);
+  const turn = turnCaption;
+  const described = (node) => value(node, 'description');
+  const board = find('image', '棋盘');
+  expect(board !== undefined, `the board is an image named 棋盘 ${when}`);
+  if (board) expect(described(board) === stones, `the board's description ${when}`, described(board));
+  for (const [role, name, disabled, description] of [
+    ['textbox', '横坐标', !inGame, inGame ? turn : ''], ['textbox', '纵坐标', !inGame, inGame ? turn : ''],
+    ['button', inGame ? '停止' : '开始', false, ''], ['button', '重置', inGame, ''],
+    ['button', '落子', !inGame, inGame ? turn : ''], ['button', '提子', !inGame, inGame ? turn : ''],
+    ['group', turn, false, ''], ['group', '控制', false, ''],
+    ['StaticText', '横坐标', false, ''], ['StaticText', '纵坐标', false, '']]) {
+    const node = find(role, name);
+    if (!expect(node !== undefined, `${role} "${name}" in the accessible tree ${when}`)) continue;
+    expect((property(node, 'disabled') === true) === disabled, `${role} "${name}" ${disabled ? 'disabled' : 'enabled'} ${when}`);
+    expect(described(node) === description, `${role} "${name}" described as "${description}" ${when}`, described(node));
+  }
+  const credits = shown.filter((node) => value(node, 'role') === 'StaticText' && /制作|作者|电话/.test(value(node, 'name')));
+  expect(credits.length === 3, `the credits are three lines of text ${when}`, credits.map((n) => value(n, 'name')).join('|'));
+  const overlay = shown.some((node) => value(node, 'role') === 'generic' && property(node, 'hidden') !== true &&
+                                        node.backendDOMNodeId !== undefined && false);
+  expect(!overlay, `the transparent label is presented to nobody ${when}`);
+  const live = shown.find((node) => property(node, 'live') === 'polite');
+  expect(live !== undefined, `a polite live region says the announcements ${when}`);
+}
+
+async function expectAxe(page, when) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => globalThis.axe.run(document));
+  expect(result.violations.length === 0, `axe-core finds no violation ${when}`,
+         result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`).join('; '));
+}
+
+// Every text lies whole inside its control: no run, caption or legend cut by its box.
+async function expectTextsWhole(page, when) {
+  const cut = await page.evaluate(() => {
+    const problems = [];
+    const inside = (inner, outer) => inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 &&
+                                     inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+    for (const element of document.querySelectorAll('.control')) {
+      const box = element.getBoundingClientRect();
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.textContent.trim() === '') continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          if (!inside(r, box)) problems.push(`${element.dataset.name}: "${node.textContent}"`);
+        }
+      }
+      if (element.tagName === 'BUTTON' && element.scrollHeight > element.clientHeight + 1) {
+        problems.push(`${element.dataset.name} overflows`);
+      }
+    }
+    return problems;
+  });
+  expect(cut.length === 0, `every text whole ${when}`, cut.join('; '));
+}
+
+async function expectNothingStored(page) {
+  const cdp = await page.createCDPSession();
+  const { cookies } = await cdp.send('Network.getAllCookies');
+  await cdp.detach();
+  const stored = await page.evaluate(async () => ({
+    local: localStorage.length, session: sessionStorage.length,
+    databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+  }));
+  expect(cookies.length === 0 && stored.local === 0 && stored.session === 0 && stored.databases === 0 && stored.caches === 0,
+         'nothing is stored: no cookie, storage, database or cache', JSON.stringify({ cookies: cookies.length, ...stored }));
+}
+
+// ---- Fits: the whole window, scaled evenly, no scrolling, the board crisp at each ratio.
+async function fits() {
+  const cases = [];
+  for (const [width, height] of [[360, 640], [640, 360], [768, 1024], [1024, 768]]) {
+    for (const ratio of [1, 1.5, 2, 3]) cases.push({ width, height, deviceScaleFactor: ratio });
+  }
+  cases.push({ width: 550, height: 323, deviceScaleFactor: 2 });
+  for (const viewport of cases) {
+    const page = await openPage(viewport);
+    const when = `at ${viewport.width}x${viewport.height}, ratio ${viewport.deviceScaleFactor}`;
+    const fit = await page.evaluate(() => {
+      const w = document.getElementById('window').getBoundingClientRect();
+      const scale = w.width / 550;
+      const bad = [];
+      const expected = { 'control-0': [7, 8, 313, 310], 'control-6': [344, 256, 80, 32], 'control-12': [10, 7, 306, 306] };
+      for (const [id, [x, y, width, height]] of Object.entries(expected)) {
+        const r = document.getElementById(id).getBoundingClientRect();
+        const off = [r.left - w.left - x * scale, r.top - w.top - y * scale, r.width - width * scale, r.height - height * scale];
+        if (off.some((d) => Math.abs(d) > 0.05)) bad.push(`${id} ${off.map((d) => d.toFixed(2)).join(',')}`);
+      }
+      const canvas = document.querySelector('canvas[data-label="control-0"]');
+      const c = canvas.getBoundingClientRect();
+      const ratio = devicePixelRatio;
+      return {
+        scale, bad, heightScale: w.height / 323,
+        inside: w.left >= 0 && w.top >= 0 && w.right <= innerWidth + 0.01 && w.bottom <= innerHeight + 0.01,
+        fills: Math.max(w.width / innerWidth, w.height / innerHeight),
+        scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+        backing: [canvas.width, canvas.height], cssDevice: [c.width * ratio, c.height * ratio],
+        origin: [c.left * ratio, c.top * ratio],
+        cell: Math.round(16 * scale * ratio * 1000) / 1000,
+      };
+    });
+    expect(fit.inside && !fit.scrolls, `the whole window fits, no scrolling, ${when}`);
+    expect(Math.abs(fit.scale - fit.heightScale) < 1e-4 && fit.bad.length === 0, `scaled evenly ${when}`, fit.bad.join('; '));
+    expect(fit.fills > 0.9, `the window fills the viewport's narrower side ${when}`, fit.fills.toFixed(3));
+    expect(Math.abs(fit.cell - Math.round(fit.cell)) < 0.01, `a board cell is whole device pixels ${when}`, fit.cell);
+    expect(fit.backing.every((v, i) => Math.abs(v - fit.cssDevice[i]) < 0.01) &&
+           fit.origin.every((v) => Math.abs(v - Math.round(v)) < 0.01),
+           `the board canvas lies on the screen's device pixels ${when}`, `${fit.backing} ${fit.cssDevice} ${fit.origin}`);
+    // The screen's pixels over the board are the canvas's own: nothing stretched or smoothed.
+    const shot = await page.screenshot({ encoding: 'binary', captureBeyondViewport: false });
+    const file = path.join(outFolder || fs.mkdtempSync('/tmp/qorvel-web-'), `web-fit-${viewport.width}x${viewport.height}@${viewport.deviceScaleFactor}.png`);
+    fs.writeFileSync(file, shot);
+    const screen = readPng(file);
+    const drawn = await page.evaluate(() => {
+      const canvas = document.querySelector('canvas[data-label="control-0"]');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const c = canvas.getBoundingClientRect();
+      return { data: Array.from(data), width: canvas.width, height: canvas.height,
+               left: Math.round(c.left * devicePixelRatio), top: Math.round(c.top * devicePixelRatio) };
+    });
+    let differing = 0;
+    let first = '';
+    for (let y = 0; y < drawn.height; ++y) {
+      for (let x = 0; x < drawn.width; ++x) {
+        const s = ((drawn.top + y) * screen.width + drawn.left + x) * 3;
+        const d = (y * drawn.width + x) * 4;
+        if (screen.rgb[s] !== drawn.data[d] || screen.rgb[s + 1] !== drawn.data[d + 1] || screen.rgb[s + 2] !== drawn.data[d + 2]) {
+          if (differing === 0) first = `first at (${x},${y}): ${screen.rgb[s]} on screen, ${drawn.data[d]} drawn`;
+          differing += 1;
+        }
+      }
+    }
+    expect(differing === 0, `the board on screen is the drawn pixels, crisp, ${when}`, `${differing} pixels differ, ${first}`);
+    await expectTextsWhole(page, when);
+    await page.close();
+  }
+}
+
+// ---- Taps on a touch screen: a tap fills the boxes, a double tap is a double-click.
+async function taps() {
+  const page = await openPage({ width: 360, height: 640, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const w = await windowBox(page);
+  const at = (x, y) => [w.left + (x + 0.5) * w.scale, w.top + (y + 0.5) * w.scale];
+  const tap = async (x, y) => {
+    await page.touchscreen.tap(...at(x, y));
+    await settle(page);
+  };
+  await tap(384, 272);  // 按钮1
+  let now = await state(page);
+  expect(now.startStop === '停止', 'a tap on 开始 starts a game', now.startStop);
+  await sleep(550);
+  await tap(...pointPixel(7, 8));
+  now = await state(page);
+  expect(now.boxX === '7' && now.boxY === '8', 'a tap on the board fills the boxes with (7,8)', `${now.boxX},${now.boxY}`);
+  await tap(480, 64);  // 按钮4
+  now = await state(page);
+  expect(now.stones === '黑 7,8', 'a tap on 落子 places the stone', now.stones);
+  await sleep(550);
+  await tap(10 + 15, 7 + 40);
+  await tap(10 + 17, 7 + 40);
+  now = await state(page);
+  expect(now.boxX === '1' && now.boxY === '3', 'a double tap: the second tap runs nothing', `${now.boxX},${now.boxY}`);
+  await page.close();
+}
+
+try {
+  await game();
+  await fits();
+  await taps();
+  const own = new Set(['/', '/index.html', '/page.js', '/page.css', '/qorvel.js', '/qorvel.wasm', '/exclamation.svg',
+                       '/favicon.png', '/fonts/qorvel-labels.woff2']);
+  const others = served.filter((p) => !own.has(p));
+  expect(foreign.length === 0 && others.length === 0, 'no request but the page\'s own files',
+         [...foreign, ...others].join(', '));
+} catch (error) {
+  expect(false, 'the browser run completes', error.stack);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`browser run: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/accessible_texts.h"
 #include "ui/announcement.h"
 #include "ui/codepage.h"
 #include "ui/edit_rules.h"
+#include "ui/focus_order.h"
 #include "ui/glyphs.h"
 #include "ui/label_layout.h"
 #include "ui/platform_backend.h"
@@ -50,13 +52,6 @@ EM_JS(void, qorvel_page_stack, (int index), { qorvelPage.raise(index); });
 EM_JS(void, qorvel_page_show, (int focus), { qorvelPage.show(focus); });
 EM_JS(int, qorvel_page_has_focus, (int index), { return qorvelPage.hasFocus(index) ? 1 : 0; });
 EM_JS(void, qorvel_page_announce, (const char* words), { qorvelPage.announce(UTF8ToString(words)); });
-EM_JS(char*, qorvel_page_edit_text, (int index), {
-    const text = qorvelPage.editText(index);
-    const size = lengthBytesUTF8(text) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(text, copy, size);
-    return copy;
-});
 EM_JS(int, qorvel_page_text_width, (const char* font, const char* text), {
     return qorvelPage.textWidth(UTF8ToString(font), UTF8ToString(text));
 });
@@ -152,6 +147,7 @@ WebBackend::~WebBackend() {
 
 bool WebBackend::Build(ControlModel& model) {
     model_ = &model;
+    tree_ = TreeOf(model.Form());
     const WindowRecord& window = model.Form().window;
     const ClientSize client = ClientSizeInFixedFrame(window);
     qorvel_page_build_window(Utf8FromGbk(window.title).c_str(), client.width, client.height);
@@ -160,22 +156,22 @@ bool WebBackend::Build(ControlModel& model) {
         const ControlRecord& record = *control.record;
         const int fontPixels = record.font != nullptr ? std::abs(UsedFont(*record.font).height) : 12;
         qorvel_page_make_control(index, static_cast<int>(record.controlClass), std::string(record.name).c_str(),
-                                 model.ParentOf(index), control.rect.x, control.rect.y, control.rect.width,
+                                 tree_.ParentOf(index), control.rect.x, control.rect.y, control.rect.width,
                                  control.rect.height, fontPixels, CssFont(record.font).c_str(),
                                  ColourValue(record.textColour), ColourValue(record.backColour),
                                  record.tabStop ? 1 : 0, record.edit.centred ? 1 : 0, record.edit.digitsOnly ? 1 : 0);
     }
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
-        const AccessiblePresentation presentation = model.Presentation(index);
+        const AccessiblePresentation presentation = Presentation(model, index);
         qorvel_page_present(index, PageRole(presentation.role), presentation.hidden ? 1 : 0,
-                            presentation.readOnly ? 1 : 0, model.NamingLabel(index));
+                            presentation.readOnly ? 1 : 0, NamingLabel(model, index));
         const ControlState& control = model.Control(index);
         if (control.record->controlClass != ControlClass::Label) {
             qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str());
         }
         qorvel_page_set_disabled(index, control.disabled ? 1 : 0);
     }
-    for (const int index : model.StackingOrder()) qorvel_page_stack(index);
+    for (const int index : tree_.stacking) qorvel_page_stack(index);
     built_ = true;
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         ApplyAccessibleTexts(index);
@@ -187,7 +183,7 @@ bool WebBackend::Build(ControlModel& model) {
 
 void WebBackend::Show() {
     if (!built_) return;
-    qorvel_page_show(model_->NextTabStop(-1, true));
+    qorvel_page_show(NextTabStop(*model_, -1, true));
 }
 
 void WebBackend::Update(int index, Change change) {
@@ -210,7 +206,7 @@ void WebBackend::Update(int index, Change change) {
                     qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str());
                     // Its caption describes the controls inside it (ApplyAccessibleTexts).
                     for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
-                        if (model_->ParentOf(child) == index) ApplyAccessibleTexts(child);
+                        if (tree_.ParentOf(child) == index) ApplyAccessibleTexts(child);
                     }
                     break;
                 case ControlClass::EditBox: qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str()); break;
@@ -229,9 +225,9 @@ void WebBackend::Update(int index, Change change) {
 void WebBackend::ApplyAccessibleTexts(int index) {
     // A control without words of its own is described by its group's caption, which tells the
     // turn: what the Linux program gives a screen reader's where-am-I.
-    std::string words = model_->AccessibleDescription(index);
-    if (words.empty()) words = model_->AccessibleContext(index);
-    qorvel_page_set_accessible(index, Utf8FromGbk(model_->AccessibleName(index)).c_str(), Utf8FromGbk(words).c_str());
+    std::string words = AccessibleDescription(*model_, index);
+    if (words.empty()) words = AccessibleContext(*model_, index);
+    qorvel_page_set_accessible(index, Utf8FromGbk(AccessibleName(*model_, index)).c_str(), Utf8FromGbk(words).c_str());
 }
 
 void WebBackend::Announce(std::string_view words) {
@@ -240,10 +236,10 @@ void WebBackend::Announce(std::string_view words) {
     qorvel_page_announce(Utf8FromGbk(said).c_str());
 }
 
-Text WebBackend::ReadEditText(int index) {
-    std::unique_ptr<char, decltype(&std::free)> shown(qorvel_page_edit_text(index), &std::free);
-    if (shown == nullptr || *shown == '\0') return std::nullopt;
-    return GbkFromUtf8(shown.get());
+void WebBackend::BoxChanged(int index, std::string_view shown) {
+    if (!built_ || index < 0 || index >= static_cast<int>(kControlCount)) return;
+    if (model_->Control(index).record->controlClass != ControlClass::EditBox) return;
+    model_->BoxTextChanged(index, GbkFromUtf8(shown));
 }
 
 MessageBoxButton WebBackend::ShowMessageBox(std::string_view message, int32_t style, std::string_view caption) {
@@ -306,7 +302,7 @@ int WebBackend::DecideKeyFor(int windowKey, int32_t modifiers, int focused) cons
         case KeyDecision::Consume: return kKeyConsume;
         case KeyDecision::FocusNext:
         case KeyDecision::FocusPrevious: {
-            const int next = model_->NextTabStop(focused, DecideKey(model_->Form().window, key, modifiers) ==
+            const int next = NextTabStop(*model_, focused, DecideKey(model_->Form().window, key, modifiers) ==
                                                               KeyDecision::FocusNext);
             return next >= 0 ? next : kKeyConsume;
         }
@@ -334,7 +330,7 @@ void WebBackend::SetPixelRatio(double ratio) {
 void WebBackend::WindowOrigin(int index, int& x, int& y) const {
     x = 0;
     y = 0;
-    for (int at = index; at >= 0; at = model_->ParentOf(at)) {
+    for (int at = index; at >= 0; at = tree_.ParentOf(at)) {
         x += model_->Control(at).rect.x;
         y += model_->Control(at).rect.y;
     }
@@ -426,6 +422,10 @@ EMSCRIPTEN_KEEPALIVE const char* qorvel_accept(int index, const char* kept, cons
 
 EMSCRIPTEN_KEEPALIVE void qorvel_set_pixel_ratio(double ratio) {
     if (active != nullptr) active->SetPixelRatio(ratio);
+}
+
+EMSCRIPTEN_KEEPALIVE void qorvel_box_changed(int index, const char* shown) {
+    if (active != nullptr) active->BoxChanged(index, shown);
 }
 
 }  // extern "C"

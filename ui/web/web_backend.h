@@ -14,6 +14,7 @@
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
+#include "ui/form_tree.h"
 
 namespace qorvel::ui::web {
 
@@ -26,7 +27,6 @@ public:
     void Show() override;
     void Update(int index, Change change) override;
     void Announce(std::string_view words) override;
-    Text ReadEditText(int index) override;
     MessageBoxButton ShowMessageBox(std::string_view message, int32_t style,
                                     std::string_view caption) override;
     int RunMessageLoop() override;
@@ -41,6 +41,8 @@ public:
     std::string Accept(int index, std::string_view kept, std::string_view inserted, int how) const;
     // The screen's device pixels per window pixel changed: the labels are painted afresh.
     void SetPixelRatio(double ratio);
+    // Edit box `index` shows `shown` (UTF-8) after a change the user made: the model's text.
+    void BoxChanged(int index, std::string_view shown);
 
 private:
     void PaintLabel(int index);
@@ -49,6 +51,7 @@ private:
     void WindowOrigin(int index, int& x, int& y) const;
 
     ControlModel* model_ = nullptr;
+    FormTree tree_;
     bool built_ = false;
     double ratio_ = 1.0;
     std::string renamedFocus_;  // GBK: the focused button's new name, said with the next announcement

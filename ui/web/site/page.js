@@ -265,6 +265,20 @@
     const kept = input.value.slice(0, start) + input.value.slice(end);
     const taken = accepted(index, kept, text, how);
     input.setRangeText(taken, start, end, 'end');
+    boxChanged(input);
+  }
+
+  // The box's text is the program's: each change the user makes is reported to it.
+  function boxChanged(input) {
+    const text = input.value;
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const at = Module._malloc(size);
+    Module.stringToUTF8(text, at, size);
+    try {
+      Module._qorvel_box_changed(indexOf(input), at);
+    } finally {
+      Module._free(at);
+    }
   }
 
   let typedKey = false;  // the next insertion comes from a key with a character
@@ -292,6 +306,7 @@
     if (!before) return;
     input.qorvelBeforeComposition = null;
     input.value = before.value;
+    boxChanged(input);
     insert(input, event.data || '', before.start, before.end, Insertion.Committed);
   }
 
@@ -331,6 +346,11 @@
           if (c.digits) element.inputMode = 'numeric';
           if (c.centred) element.classList.add('centred');
           element.addEventListener('beforeinput', beforeInput);
+          // Deletions and what else the box does natively; not during a composition, which
+          // is taken whole once it is committed.
+          element.addEventListener('input', (event) => {
+            if (!event.isComposing && !event.currentTarget.qorvelBeforeComposition) boxChanged(event.currentTarget);
+          });
           element.addEventListener('compositionstart', compositionStart);
           element.addEventListener('compositionend', compositionEnd);
           break;
@@ -450,10 +470,6 @@
       const said = document.createElement('p');
       said.textContent = words;
       region.replaceChildren(said);
-    },
-
-    editText(index) {
-      return controls[index].element.value;
     },
 
     textWidth,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png from the real program: starts build/linux/qorvel on a virtual X
+# Makes docs/screenshot.png from the real program: starts build/linux/qorvel (or the program
+# QORVEL_PROGRAM names) on a virtual X
 # display, starts a game, plays a few moves with the mouse as a player would, and captures
 # the window. scripts/install-deps extras installs what it needs.
 #   scripts/screenshot.sh [output.png]
@@ -8,14 +9,15 @@ cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
 . tests/lib.sh
 need_tools extras Xvfb xdotool import
-[ -x build/linux/qorvel ] || fail "build preset linux first"
+program_file=${QORVEL_PROGRAM:-build/linux/qorvel}
+[ -x "$program_file" ] || fail "build preset linux first"
 
 work=$(mktemp -d)
 on_exit 'rm -rf "$work"'
 screen_session "$work/screen"
 private_home "$work/home"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
-build/linux/qorvel &
+"$program_file" &
 program=$!
 on_exit 'stop_process "$program"'
 window=$(xdotool search --sync --onlyvisible --name '^Qorvel V1\.10')

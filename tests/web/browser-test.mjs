@@ -7,10 +7,10 @@
 //   node tests/web/browser-test.mjs SITE_FOLDER MODULES_FOLDER [LINUX_CAPTURE.png] [OUT_FOLDER]
 // LINUX_CAPTURE is the Linux window after scripts/screenshot.sh's game; OUT_FOLDER receives the
 // browser's captures.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -21,6 +21,7 @@ if (!siteArgument || !modules) {
   process.exit(2);
 }
 const require = createRequire(path.resolve(modules) + '/');
+const captures = outFolder || fs.mkdtempSync(path.join(os.tmpdir(), 'qorvel-web-'));
 const puppeteer = require('puppeteer-core');
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -68,24 +69,21 @@ const kOffBoard = '棋盘尺寸为19×19';
 const kOccupied = '此处已有棋子';
 const kNoStone = '此处没有棋子';
 
-// ---- A static server for the site, on 127.0.0.1, that notes every request.
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
-const served = [];
-const server = http.createServer((request, response) => {
-  const pathname = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-  const file = path.join(site, pathname.endsWith('/') ? `${pathname}index.html` : pathname);
-  served.push(pathname);
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-  response.end(fs.readFileSync(file));
+// ---- The site, served as a user serves it: scripts/serve-web, on 127.0.0.1, with the page's
+// Content-Security-Policy as a header.
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const serving = spawn(path.join(root, 'scripts/serve-web'), [site, '--port', '0', '--quiet'],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+const origin = await new Promise((resolve, reject) => {
+  let said = '';
+  serving.stdout.on('data', (chunk) => {
+    said += chunk;
+    const match = said.match(/ at (http:\/\/127\.0\.0\.1:\d+)\//);
+    if (match) resolve(match[1]);
+  });
+  serving.on('exit', (code) => reject(new Error(`scripts/serve-web ended (${code}) before it served ${site}`)));
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const served = [];
 
 // ---- The browser: the system's Chromium, found on the PATH; nothing is downloaded.
 function systemChromium() {
@@ -101,8 +99,8 @@ function systemChromium() {
 }
 const args = ['--disable-gpu', '--disable-features=Translate', '--no-first-run', '--lang=zh-CN'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
-const browser = await puppeteer.launch({ executablePath: systemChromium(), headless: true, args,
-                                         userDataDir: fs.mkdtempSync(path.join(outFolder || '/tmp', 'chromium-')) });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qorvel-chromium-'));
+const browser = await puppeteer.launch({ executablePath: systemChromium(), headless: true, args, userDataDir });
 const started = Date.now();
 
 const foreign = [];
@@ -111,7 +109,14 @@ async function openPage(viewport) {
   page.on('pageerror', (error) => expect(false, 'the page runs without a script error', error.message));
   page.on('console', (message) => { if (message.type() === 'error') console.log(`console: ${message.text()}`); });
   page.on('request', (request) => {
-    if (!request.url().startsWith(`${origin}/`)) foreign.push(request.url());
+    if (request.url().startsWith(`${origin}/`)) {
+      served.push(new URL(request.url()).pathname);
+    } else if (!request.url().startsWith('data:')) {
+      foreign.push(request.url());
+    }
+  });
+  page.on('console', (message) => {
+    if (/Content.Security.Policy|Refused/.test(message.text())) expect(false, 'the page keeps to its Content-Security-Policy', message.text());
   });
   await page.setViewport(viewport);
   await page.goto(`${origin}/`);
@@ -165,11 +170,17 @@ async function pressPoint(page, column, row) {
   await clickAt(page, ...pointPixel(column, row));
 }
 
+// Empties a box as a user does, with the keys, so that the program sees it.
+async function clearBox(page, index) {
+  await page.evaluate((id) => document.getElementById(id).focus(), `control-${index}`);
+  await page.keyboard.press('End');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+  await settle(page);
+}
+
 async function typeInto(page, index, text) {
   await clickControl(page, index);
-  await page.keyboard.down('End');
-  await page.keyboard.up('End');
-  for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+  await clearBox(page, index);
   await page.keyboard.type(text);
   await settle(page);
 }
@@ -289,7 +300,7 @@ function pixelsOf(png, x, y, width, height) {
 }
 
 async function capture(page, name) {
-  const file = path.join(outFolder || fs.mkdtempSync('/tmp/qorvel-web-'), name);
+  const file = path.join(captures, name);
   await page.screenshot({ path: file });
   return file;
 }
@@ -498,24 +509,24 @@ async function game() {
 
 async function inputMethodRules(page) {
   const cdp = await page.createCDPSession();
-  await page.evaluate(() => { const box = document.getElementById('control-2'); box.value = ''; box.focus(); });
+  await clearBox(page, C.boxX);
   await cdp.send('Input.insertText', { text: '4x2' });
   await settle(page);
   let now = await state(page);
   expect(now.boxX === '42', 'an input method\'s commit of "4x2" gives "42"', now.boxX);
-  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await clearBox(page, C.boxX);
   await cdp.send('Input.imeSetComposition', { text: '4x', selectionStart: 2, selectionEnd: 2 });
   await cdp.send('Input.imeSetComposition', { text: '4x2', selectionStart: 3, selectionEnd: 3 });
   await cdp.send('Input.insertText', { text: '4x2' });
   await settle(page);
   now = await state(page);
   expect(now.boxX === '42', 'a composition committed as "4x2" gives "42"', now.boxX);
-  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await clearBox(page, C.boxX);
   await cdp.send('Input.insertText', { text: '１２' });
   await settle(page);
   now = await state(page);
   expect(now.boxX === '', 'full-width digits are no digits the box takes', now.boxX);
-  await page.evaluate(() => { document.getElementById('control-2').value = ''; });
+  await clearBox(page, C.boxX);
   await cdp.detach();
 }
 
@@ -526,7 +537,7 @@ async function pastingRules(page) {
     ['12345', '12', 'digits cut to two bytes'], ['中文', '中', 'one two-byte character fills the box'],
     ['a中', 'a', 'a letter and a two-byte character: only the letter fits'], ['1\r\n2', '1', 'the first line only']]) {
     await page.evaluate((t) => navigator.clipboard.writeText(t), text);
-    await page.evaluate(() => { const box = document.getElementById('control-3'); box.value = ''; box.focus(); });
+    await clearBox(page, C.boxY);
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyV', { commands: ['paste'] });
     await page.keyboard.up('Control');
@@ -534,7 +545,7 @@ async function pastingRules(page) {
     const now = await state(page);
     expect(now.boxY === wanted, `paste: ${what}`, now.boxY);
   }
-  await page.evaluate(() => { document.getElementById('control-3').value = ''; });
+  await clearBox(page, C.boxY);
 }
 
 // ---- The accessible tree as Chromium gives it to a screen reader.
@@ -662,7 +673,7 @@ async function fits() {
            `the board canvas lies on the screen's device pixels ${when}`, `${fit.backing} ${fit.cssDevice} ${fit.origin}`);
     // The screen's pixels over the board are the canvas's own: nothing stretched or smoothed.
     const shot = await page.screenshot({ encoding: 'binary', captureBeyondViewport: false });
-    const file = path.join(outFolder || fs.mkdtempSync('/tmp/qorvel-web-'), `web-fit-${viewport.width}x${viewport.height}@${viewport.deviceScaleFactor}.png`);
+    const file = path.join(captures, `web-fit-${viewport.width}x${viewport.height}@${viewport.deviceScaleFactor}.png`);
     fs.writeFileSync(file, shot);
     const screen = readPng(file);
     const drawn = await page.evaluate(() => {
@@ -730,7 +741,8 @@ try {
   expect(false, 'the browser run completes', error.stack);
 } finally {
   await browser.close();
-  server.close();
+  serving.kill();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
 }
 console.log(`browser run: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 console.log(`${passed} passed, ${failed} failed`);

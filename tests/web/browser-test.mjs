@@ -122,6 +122,13 @@ async function openPage(viewport) {
   await page.goto(`${origin}/`);
   await page.waitForSelector('#window:not([hidden])');
   await page.evaluate(() => document.fonts.ready);
+  // Every announcement the live region is given, counted.
+  await page.evaluate(() => {
+    globalThis.qorvelTestSaid = 0;
+    new MutationObserver((changes) => {
+      for (const change of changes) globalThis.qorvelTestSaid += change.addedNodes.length;
+    }).observe(document.getElementById('announcements'), { childList: true });
+  });
   return page;
 }
 
@@ -136,6 +143,7 @@ const state = (page) => page.evaluate(() => {
     boxOpen: document.getElementById('message-box').open,
     focus: document.activeElement ? document.activeElement.id : '',
     said: [...document.querySelectorAll('#announcements p')].map((p) => p.textContent).join('|'),
+    saidCount: globalThis.qorvelTestSaid,
   };
 });
 
@@ -221,6 +229,8 @@ async function expectMessage(page, clickIndex, message) {
   expect(after.focus === `control-${clickIndex}`, 'the focus goes back where it was', after.focus);
   expect(after.stones === before.stones && after.turn === before.turn && after.boxX === before.boxX &&
          after.boxY === before.boxY, `"${message}" changes nothing`);
+  expect(after.saidCount === before.saidCount, `"${message}" is said by its box alone, no announcement`,
+         after.saidCount - before.saidCount);
 }
 
 async function expectTabCycle(page, cycle, when) {
@@ -344,15 +354,17 @@ async function game() {
   await page.keyboard.press('Enter');
   await settle(page);
   expect((await state(page)).startStop === '开始' && !(await state(page)).boxOpen, 'Enter on the focused 按钮1 presses nothing');
+  const saidBefore = (await state(page)).saidCount;
   await page.keyboard.press('Space');
   await settle(page);
   let now = await state(page);
+  expect(now.saidCount === saidBefore + 1, 'one announcement for the start', now.saidCount - saidBefore);
   expect(now.startStop === '停止' && now.turn === kBlackToMove, 'Space on the focused 按钮1 starts a game', now.startStop);
-  expect(now.said === '停止，对局开始，黑方执子', 'the start is said once, with the button\'s new name', now.said);
+  expect(now.said === '对局开始，黑方执子', 'the start is said once', now.said);
   await page.keyboard.press('Space');
   await settle(page);
   now = await state(page);
-  expect(now.startStop === '开始' && now.said === '开始，对局停止', 'Space again stops it, and that is said', now.said);
+  expect(now.startStop === '开始' && now.said === '对局停止', 'Space again stops it, and that is said', now.said);
 
   // A press with no game fills nothing.
   await clickAt(page, 100, 100);
@@ -567,9 +579,9 @@ async function expectAccessibleTree(page, stones, turnCaption, when) {
   expect(board !== undefined, `the board is an image named 棋盘 ${when}`);
   if (board) expect(described(board) === stones, `the board's description ${when}`, described(board));
   for (const [role, name, disabled, description] of [
-    ['textbox', '横坐标', !inGame, inGame ? turn : ''], ['textbox', '纵坐标', !inGame, inGame ? turn : ''],
+    ['textbox', '横坐标', !inGame, ''], ['textbox', '纵坐标', !inGame, ''],
     ['button', inGame ? '停止' : '开始', false, ''], ['button', '重置', inGame, ''],
-    ['button', '落子', !inGame, inGame ? turn : ''], ['button', '提子', !inGame, inGame ? turn : ''],
+    ['button', '落子', !inGame, ''], ['button', '提子', !inGame, ''],
     ['group', turn, false, ''], ['group', '控制', false, ''],
     ['StaticText', '横坐标', false, ''], ['StaticText', '纵坐标', false, '']]) {
     const node = find(role, name);

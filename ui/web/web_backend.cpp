@@ -50,7 +50,6 @@ EM_JS(void, qorvel_page_set_geometry, (int index, int x, int y, int width, int h
 });
 EM_JS(void, qorvel_page_stack, (int index), { qorvelPage.raise(index); });
 EM_JS(void, qorvel_page_show, (int focus), { qorvelPage.show(focus); });
-EM_JS(int, qorvel_page_has_focus, (int index), { return qorvelPage.hasFocus(index) ? 1 : 0; });
 EM_JS(void, qorvel_page_announce, (const char* words), { qorvelPage.announce(UTF8ToString(words)); });
 EM_JS(int, qorvel_page_text_width, (const char* font, const char* text), {
     return qorvelPage.textWidth(UTF8ToString(font), UTF8ToString(text));
@@ -194,21 +193,8 @@ void WebBackend::Update(int index, Change change) {
             switch (control.record->controlClass) {
                 case ControlClass::Label:
                 case ControlClass::TransLabel: PaintLabel(index); break;
-                case ControlClass::Button:
-                    qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str());
-                    // A screen reader says a focused button's new name no more than Orca does on
-                    // Linux: the announcement says it, as there.
-                    if (qorvel_page_has_focus(index) != 0) {
-                        renamedFocus_ = control.text;
-                    }
-                    break;
-                case ControlClass::GroupBox:
-                    qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str());
-                    // Its caption describes the controls inside it (ApplyAccessibleTexts).
-                    for (int child = 0; child < static_cast<int>(kControlCount); ++child) {
-                        if (tree_.ParentOf(child) == index) ApplyAccessibleTexts(child);
-                    }
-                    break;
+                case ControlClass::Button: qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str()); break;
+                case ControlClass::GroupBox: qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str()); break;
                 case ControlClass::EditBox: qorvel_page_set_text(index, Utf8FromGbk(control.text).c_str()); break;
             }
             break;
@@ -223,18 +209,11 @@ void WebBackend::Update(int index, Change change) {
 }
 
 void WebBackend::ApplyAccessibleTexts(int index) {
-    // A control without words of its own is described by its group's caption, which tells the
-    // turn: what the Linux program gives a screen reader's where-am-I.
-    std::string words = AccessibleDescription(*model_, index);
-    if (words.empty()) words = AccessibleContext(*model_, index);
-    qorvel_page_set_accessible(index, Utf8FromGbk(AccessibleName(*model_, index)).c_str(), Utf8FromGbk(words).c_str());
+    qorvel_page_set_accessible(index, Utf8FromGbk(AccessibleName(*model_, index)).c_str(),
+                               Utf8FromGbk(AccessibleDescription(*model_, index)).c_str());
 }
 
-void WebBackend::Announce(std::string_view words) {
-    const std::string said = renamedFocus_.empty() ? std::string(words) : Joined(renamedFocus_, words);
-    renamedFocus_.clear();
-    qorvel_page_announce(Utf8FromGbk(said).c_str());
-}
+void WebBackend::Announce(std::string_view words) { qorvel_page_announce(Utf8FromGbk(words).c_str()); }
 
 void WebBackend::BoxChanged(int index, std::string_view shown) {
     if (!built_ || index < 0 || index >= static_cast<int>(kControlCount)) return;

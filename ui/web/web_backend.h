@@ -54,7 +54,6 @@ private:
     FormTree tree_;
     bool built_ = false;
     double ratio_ = 1.0;
-    std::string renamedFocus_;  // GBK: the focused button's new name, said with the next announcement
 };
 
 // DecideKeyFor's answers besides an index.

@@ -1,17 +1,17 @@
 #include "ui/web/web_text.h"
 
+#include "ui/utf16.h"
+
 namespace qorvel::ui::web {
 
 std::string Utf8Of(std::u16string_view text) {
     std::string utf8;
     utf8.reserve(text.size() * 3);
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        char32_t c = text[at];
-        if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
-            c = CombineSurrogates(c, text[++at]);
-        } else if (IsSurrogate(c)) {
-            c = U'\uFFFD';
-        }
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf16Character character = Utf16CharacterAt(text, at);
+        at += character.length;
+        // A lone surrogate is no character UTF-8 can hold.
+        const char32_t c = character.length == 1 && IsSurrogate(character.code) ? U'\uFFFD' : character.code;
         if (c < 0x80) {
             utf8.push_back(static_cast<char>(c));
         } else if (c < 0x800) {

@@ -460,10 +460,6 @@
       if (focus >= 0) controls[focus].element.focus();
     },
 
-    hasFocus(index) {
-      return document.activeElement === controls[index].element;
-    },
-
     announce(words) {
       // A new element for each announcement, so that the same words twice are said twice.
       const region = document.getElementById('announcements');

@@ -348,7 +348,7 @@ def run(program):
         report.expect(renamed == [WHITE_TO_MOVE], "the name change carries the new name", renamed)
         described = [data for kind, _role, _n, description, _d1, data in events.seen
                      if kind == "object:property-change:accessible-description" and description == "黑 4,4"]
-        report.expect(described == ["黑 4,4"], "the description change carries the new description", described)
+        report.expect(described == ["黑 4,4"], "a change of the board's words carries them", described)
         report.expect(wait_until(lambda: status.name == "黑 4,4，白方执子"), "the status bar says the move and the turn",
                       repr(status.name))
         # A name written again unchanged would be announced again.

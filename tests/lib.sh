@@ -209,7 +209,7 @@ apt_or_stop() {
   shift
   output=$("$@" 2>&1) && return 0
   if grep -Eq 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' <<<"$output"; then
-    fail "apt could not $what: another process holds the package manager's lock$(_lib_dpkg_lock_holder): run it again once that one is done"
+    fail "apt could not $what: another process holds the package manager's lock$(_lib_dpkg_lock_holder "$output"): run it again once that one is done"
   fi
   # "The following packages have unmet dependencies:", then one line per dependency, then "E:".
   reason=$(sed -n '/have unmet dependencies:/,/^E:/{/unmet dependencies:/d;/^E:/d;s/^ *//;s/ *$//;p}' <<<"$output" |
@@ -221,11 +221,17 @@ apt_or_stop() {
   fail "apt could not $what: ${reason#E: }"
 }
 
-# " (/var/lib/dpkg/lock-frontend, held by process PID, COMMAND)": the first of dpkg's lock files
-# that a process holds (the kernel's list of POSIX locks names it by its inode), or just the
-# first lock file when none is held any more.
+# " (/var/lib/dpkg/lock-frontend, held by process PID, COMMAND)": as apt's OUTPUT says while it
+# waits ("Could not get lock FILE. It is held by process PID (COMMAND)"), or else the first of
+# dpkg's lock files a process holds now (the kernel's list of POSIX locks names it by inode),
+# or else just the lock file.
 _lib_dpkg_lock_holder() {
-  local file inode pid
+  local said file inode pid
+  said=$(grep -o 'Could not get lock [^ ]*\. It is held by process [0-9]* ([^)]*)' <<<"$1" | tail -n 1)
+  if [ -n "$said" ]; then
+    sed -E 's/Could not get lock (.*)\. It is held by process ([0-9]+) \((.*)\)/ (\1, held by process \2, \3)/' <<<"$said"
+    return
+  fi
   for file in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock; do
     inode=$(stat -c %i "$file" 2>/dev/null) || continue
     pid=$(awk -v inode="$inode" '$2 == "POSIX" && $6 ~ (":" inode "$") { print $5; exit }' /proc/locks 2>/dev/null)

@@ -77,14 +77,20 @@ QIcon ProgramIcon() {
 // the frame's icon and buttons, and the frame cuts it ("Vel", "V…r"): the box is made wide
 // enough for the caption, centred, to clear three buttons on either side (Qt's own bar on
 // Wayland writes 14-pixel type, with 18-pixel buttons and their gaps and margins: 80 pixels).
-void FitCaption(QMessageBox& box) {
+// `space` is the spacer a box shown before was given, which is resized for the new caption.
+void FitCaption(QMessageBox& box, QSpacerItem*& space) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (grid == nullptr) return;
     QFont font = QGuiApplication::font();
     font.setPixelSize(14);
     const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 2 * 80;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    if (space != nullptr) {
+        space->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->invalidate();
+        return;
+    }
+    space = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    grid->addItem(space, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 int32_t KeysOf(Qt::KeyboardModifiers modifiers) {
@@ -272,6 +278,7 @@ QtBackend::~QtBackend() {
         qApp->removeEventFilter(this);
         QCoreApplication::removeTranslator(translator_.get());
     }
+    messageBoxes_.clear();  // before the window, which owns some of them
     window_.reset();
 }
 
@@ -424,30 +431,35 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
     // flags ask for no minimise or maximise button. (Flags of its own, without Qt's, leave
     // Orca late to speak its button on X.)
     QWidget* owner = window_ && window_->isVisible() ? window_.get() : nullptr;
-    QMessageBox box(IconOf(style), FromGbk(caption), FromGbk(message), ButtonsOf(style), owner);
-    box.setWindowModality(Qt::ApplicationModal);
-    if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
-        // A Wayland compositor may give the keyboard to the window when it is clicked, and the
-        // box, the one window that takes input, then hears no key: as an owned box does on
-        // Windows, it takes the keyboard back whenever its window is activated. An X window
-        // manager keeps the keyboard on the box itself, and a second activation there only
-        // makes a screen reader late to speak the box's button.
-        connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box, owner](QWindow* focused) {
-            if (focused != nullptr && focused == owner->windowHandle() && box.isVisible()) {
-                box.raise();
-                box.activateWindow();
-            }
-        }, Qt::QueuedConnection);
+    // A new box would get palettes of its own: Qt gives each new widget a fresh copy of the
+    // application palette the program sets (a detached copy without its resolve mask), and the
+    // style keeps what it draws of each button in Qt's pixmap cache under the palette's key, so
+    // every new box left about 14 kB there, up to the cache's 10 MB. The box of each style is
+    // made once, with its icon and buttons, and shown again for each later message.
+    KeptBox& kept = messageBoxes_[{style, owner != nullptr}];
+    if (!kept.box) {
+        kept.box = std::make_unique<QMessageBox>(IconOf(style), QString(), QString(), ButtonsOf(style), owner);
+        kept.box->setWindowModality(Qt::ApplicationModal);
+        if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
+            // A Wayland compositor may give the keyboard to the window when it is clicked, and
+            // the box, the one window that takes input, then hears no key: as an owned box does
+            // on Windows, it takes the keyboard back whenever its window is activated. An X
+            // window manager keeps the keyboard on the box itself, and a second activation there
+            // only makes a screen reader late to speak the box's button.
+            QMessageBox* box = kept.box.get();
+            connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, owner](QWindow* focused) {
+                if (focused != nullptr && focused == owner->windowHandle() && box->isVisible()) {
+                    box->raise();
+                    box->activateWindow();
+                }
+            }, Qt::QueuedConnection);
+        }
     }
-    if (owner != nullptr) FitCaption(box);
-    // The style makes each new box's buttons their icons afresh, and Qt's pixmap cache keeps
-    // each new icon's pixmap under a key of its own until the cache is full: about 1.2 kB for
-    // every box shown, up to 10 MB. The first box's icons serve every later box.
-    for (QAbstractButton* button : box.buttons()) {
-        const auto [kept, first] = buttonIcons_.try_emplace(box.standardButton(button), button->icon());
-        if (!first) button->setIcon(kept->second);
-    }
-    return ButtonOf(box.exec());
+    QMessageBox* box = kept.box.get();
+    box->setWindowTitle(FromGbk(caption));
+    box->setText(FromGbk(message));
+    if (owner != nullptr) FitCaption(*box, kept.captionSpace);
+    return ButtonOf(box->exec());
 }
 
 int QtBackend::RunMessageLoop() {
@@ -457,6 +469,7 @@ int QtBackend::RunMessageLoop() {
     qApp->removeEventFilter(this);
     controls_.fill(nullptr);
     announcer_.reset();
+    messageBoxes_.clear();  // before the window, which owns some of them
     window_.reset();
     model_ = nullptr;
     return code;

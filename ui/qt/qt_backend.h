@@ -2,13 +2,15 @@
 // model, native input turned into the model's events.
 #pragma once
 
-#include <QIcon>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSpacerItem>
 
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
@@ -59,7 +61,14 @@ private:
     FormTree tree_;
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, kControlCount> controls_{};
-    std::map<int, QIcon> buttonIcons_;  // by standard button, from the first message box
+    // One message box for each style, owned by the window or by none, made for its first
+    // message and shown again for each later one (ShowMessageBox says why); cleared before the
+    // window goes.
+    struct KeptBox {
+        std::unique_ptr<QMessageBox> box;
+        QSpacerItem* captionSpace = nullptr;  // the box's layout holds it
+    };
+    std::map<std::pair<int32_t, bool>, KeptBox> messageBoxes_;
     std::unique_ptr<Announcer> announcer_;
 };
 

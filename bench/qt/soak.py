@@ -3,6 +3,7 @@
 
     bench/qt/soak.py [--program build/linux/qorvel] [--warm-up 100] [--moves 10000]
                      [--refusals 10000] [--every 1000] [--wrap "heaptrack -o out"]
+                     [--most-growth KB]
 
 Starts the program on a virtual display of its own (started by tests/lib.sh) and plays it
 with XTest input, as a user would: the coordinates typed into the two boxes and "落子" put a
@@ -12,10 +13,12 @@ a refused placement, whose message box is closed with Enter. Every step waits, w
 time-out, for what it needs on the screen (the stone drawn or gone, the message box open or
 closed), so no input is sent ahead of the program.
 
-After the warm-up (half placements and removals, half refusals) it prints the resident size
-of the program every `--every` actions of the placement phase and then of the refusal phase,
-and the change since the warm-up. A benchmark: it reports and asserts nothing about the
-figures; it fails only when the program does not do what an action asks.
+It prints the resident size of the program once drawn, after the warm-up (half placements and
+removals, half refusals), and every `--every` actions of the placement phase and then of the
+refusal phase, with the change since the warm-up. A benchmark: it fails when the program does
+not do what an action asks and, with --most-growth, when the resident size at any of those
+points has grown by more than KB since the warm-up (the bound scripts/test sets: memory that
+stays flat over use), with one line naming the figure.
 """
 
 import argparse
@@ -215,6 +218,8 @@ def main():
     parser.add_argument("--refusals", type=int, default=10000)
     parser.add_argument("--every", type=int, default=1000)
     parser.add_argument("--wrap", default="", help="command to start the program under")
+    parser.add_argument("--most-growth", type=int, metavar="KB",
+                        help="fail when the resident size grows by more than KB after the warm-up")
     options = parser.parse_args()
     if not os.access(options.program, os.X_OK):
         fail(f"{options.program} is not built: cmake --preset linux && cmake --build --preset linux")
@@ -239,6 +244,7 @@ def main():
         # Drawn once the corner of the board shows its outer line beside its empty channel.
         wait_for("the first paint", lambda: session.pixel(cell_pixel(1, 1, 6, 6)) !=
                  session.pixel(cell_pixel(1, 1, 7, 7)))
+        started = resident_kb(pid)
         player = Player(session)
         session.click(START_BUTTON)
         for action in range(0, options.warm_up, 2):
@@ -249,8 +255,10 @@ def main():
                 player.refuse()
         base = resident_kb(pid)
         print(f"{'phase':<24}{'actions':>8}{'resident kB':>13}{'change kB':>11}")
+        print(f"{'at start':<24}{0:>8}{started:>13}{started - base:>11}")
         print(f"{'after warm-up':<24}{options.warm_up:>8}{base:>13}{0:>11}", flush=True)
         done = 0
+        most = (0, "after warm-up", options.warm_up)  # the largest growth, where it was seen
         for phase, count, act, per in (("placements, removals", options.moves,
                                         player.place_and_remove, 2),
                                        ("refused placements", options.refusals, player.refuse, 1)):
@@ -259,12 +267,16 @@ def main():
                 if action % options.every == 0 or action == count:
                     now = resident_kb(pid)
                     print(f"{phase:<24}{action:>8}{now:>13}{now - base:>11}", flush=True)
+                    most = max(most, (now - base, phase, action))
             done += count
         session.key("Escape")
         code = launched.wait(timeout=TIMEOUT)
         if code != 0:
             fail(f"the program exited with {code} after Esc")
         print(f"{done} actions after the warm-up")
+        if options.most_growth is not None and most[0] > options.most_growth:
+            fail(f"the resident size grew by {most[0]} kB after the warm-up (at {most[2]} {most[1]}), "
+                 f"more than {options.most_growth} kB: memory is left behind on every action")
     finally:
         if launched.poll() is None:
             launched.send_signal(signal.SIGTERM)

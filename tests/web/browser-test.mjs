@@ -144,6 +144,7 @@ const state = (page) => page.evaluate(() => {
     focus: document.activeElement ? document.activeElement.id : '',
     said: [...document.querySelectorAll('#announcements p')].map((p) => p.textContent).join('|'),
     saidCount: globalThis.qorvelTestSaid,
+    status: document.getElementById('status').textContent,
   };
 });
 
@@ -411,6 +412,7 @@ async function game() {
   expect(now.turn === kWhiteToMove, 'the turn passes to white', now.turn);
   expect(now.boxX === '' && now.boxY === '', 'the boxes are emptied after placing');
   expect(now.said === '黑 3,4，白方执子', 'the move is said', now.said);
+  expect(now.status === '黑 3,4，白方执子', 'the window\'s status holds the move with the side to move', now.status);
   await expectAccessibleTree(page, '黑 3,4', kWhiteToMove, 'after the black stone at (3,4)');
   await typeInto(page, C.boxX, '3');
   await typeInto(page, C.boxY, '4');
@@ -419,6 +421,7 @@ async function game() {
   now = await state(page);
   expect(now.stones === '空棋盘' && now.turn === kWhiteToMove, '提子 takes the stone off and keeps the turn', now.stones);
   expect(now.said === '黑 3,4 已提走', 'the removal is said', now.said);
+  expect(now.status === '黑 3,4 已提走，白方执子', 'the window\'s status adds the side to move to the removal', now.status);
   await typeInto(page, C.boxX, '3');
   await typeInto(page, C.boxY, '4');
   await expectMessage(page, C.remove, kNoStone);
@@ -596,6 +599,9 @@ async function expectAccessibleTree(page, stones, turnCaption, when) {
   expect(!overlay, `the transparent label is presented to nobody ${when}`);
   const live = shown.find((node) => property(node, 'live') === 'polite');
   expect(live !== undefined, `a polite live region says the announcements ${when}`);
+  const status = nodes.find((node) => value(node, 'role') === 'status');
+  expect(status !== undefined && property(status, 'live') !== 'polite' && property(status, 'live') !== 'assertive',
+         `the window's status is a status that says nothing itself ${when}`, status ? String(property(status, 'live')) : 'none');
 }
 
 async function expectAxe(page, when) {

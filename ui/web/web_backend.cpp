@@ -50,7 +50,9 @@ EM_JS(void, qorvel_page_set_geometry, (int index, int x, int y, int width, int h
 });
 EM_JS(void, qorvel_page_stack, (int index), { qorvelPage.raise(index); });
 EM_JS(void, qorvel_page_show, (int focus), { qorvelPage.show(focus); });
-EM_JS(void, qorvel_page_announce, (const char* words), { qorvelPage.announce(UTF8ToString(words)); });
+EM_JS(void, qorvel_page_announce, (const char* words, const char* status), {
+    qorvelPage.announce(UTF8ToString(words), UTF8ToString(status));
+});
 EM_JS(int, qorvel_page_text_width, (const char* font, const char* text), {
     return qorvelPage.textWidth(UTF8ToString(font), UTF8ToString(text));
 });
@@ -213,7 +215,11 @@ void WebBackend::ApplyAccessibleTexts(int index) {
                                Utf8FromGbk(AccessibleDescription(*model_, index)).c_str());
 }
 
-void WebBackend::Announce(std::string_view words) { qorvel_page_announce(Utf8FromGbk(words).c_str()); }
+// The words are said once; the window's status, which a screen reader's status command reads,
+// holds them with the side to move, as the Linux program's status bar does.
+void WebBackend::Announce(std::string_view words) {
+    qorvel_page_announce(Utf8FromGbk(words).c_str(), Utf8FromGbk(StatusWords(words, ViewOfGame(*model_))).c_str());
+}
 
 void WebBackend::BoxChanged(int index, std::string_view shown) {
     if (!built_ || index < 0 || index >= static_cast<int>(kControlCount)) return;

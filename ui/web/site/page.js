@@ -460,8 +460,10 @@
       if (focus >= 0) controls[focus].element.focus();
     },
 
-    announce(words) {
-      // A new element for each announcement, so that the same words twice are said twice.
+    announce(words, status) {
+      // The status first, which says nothing itself (its live setting is off); then a new
+      // element for the words, so that the same words twice are said twice.
+      document.getElementById('status').textContent = status;
       const region = document.getElementById('announcements');
       const said = document.createElement('p');
       said.textContent = words;

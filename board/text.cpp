@@ -137,6 +137,10 @@ double RoundNumber(double value, int32_t decimals) {
 std::string NumberToText(double value) {
     // printf's "%.13g", with the C locale's decimal point whatever the process locale says
     // (a toolkit may have set it from the user's, and some write a comma).
+    // A whole number that fits, the usual case (a board point), is the integer it is.
+    if (std::fabs(value) < 1e9 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        return NumberToText(static_cast<int32_t>(value));
+    }
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, "%.13g", value);
     std::string text(buffer, static_cast<std::size_t>(std::max(length, 0)));

@@ -441,18 +441,22 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
         kept.box = std::make_unique<QMessageBox>(IconOf(style), QString(), QString(), ButtonsOf(style), owner);
         kept.box->setWindowModality(Qt::ApplicationModal);
         if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
-            // A Wayland compositor may give the keyboard to the window when it is clicked, and
-            // the box, the one window that takes input, then hears no key: as an owned box does
-            // on Windows, it takes the keyboard back whenever its window is activated. An X
-            // window manager keeps the keyboard on the box itself, and a second activation there
-            // only makes a screen reader late to speak the box's button.
+            // A Wayland compositor may give the keyboard to the window when it is clicked
+            // (KWin), and the box, the one window that takes input, then hears no key: as an
+            // owned box does on Windows, it comes to the front and takes the keyboard back
+            // whenever its window is still the active one once the events of the moment are
+            // handled. Qt's X platform hands the focus of a window a modal box blocks to the
+            // box itself.
             QMessageBox* box = kept.box.get();
             connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, owner](QWindow* focused) {
-                if (focused != nullptr && focused == owner->windowHandle() && box->isVisible()) {
-                    box->raise();
-                    box->activateWindow();
-                }
-            }, Qt::QueuedConnection);
+                if (focused == nullptr || focused != owner->windowHandle()) return;
+                QTimer::singleShot(0, box, [box, owner] {
+                    if (box->isVisible() && QGuiApplication::focusWindow() == owner->windowHandle()) {
+                        box->raise();
+                        box->activateWindow();
+                    }
+                });
+            });
         }
     }
     QMessageBox* box = kept.box.get();

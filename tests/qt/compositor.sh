@@ -67,6 +67,12 @@ need_compositor_tools() {
     echo "$_lib_name: skipped: it needs root, to run $1 in a network and mount namespace of its own (CI runs it as root)" >&2
     exit 77
   fi
+  local refused
+  if ! refused=$(unshare --net --mount --propagation private true 2>&1); then
+    # A container that withholds CAP_SYS_ADMIN even from root.
+    echo "$_lib_name: skipped: no network and mount namespace can be made here for $1 ($refused)" >&2
+    exit 77
+  fi
 }
 
 start_compositor() {

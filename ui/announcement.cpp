@@ -201,10 +201,13 @@ void ActionAnnouncer::End(const ControlModel& model) {
     const std::string& gameButton = model.Control(gameButton_).text;
     Words(said_, gameButtonWritten_ && gameButton != gameButtonBefore_, gameButton, model.Control(turn_).text,
           boardWritten_, [&] { return StepOf(boardChange_); },
-          [&]() -> std::string {
+          [&]() -> const std::string& {
               // The board's description puts its stones into words and nothing else.
               const std::string& board = model.Control(board_).text;
-              if (texts::StoneOn(board)) return ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
+              if (texts::StoneOn(board)) {
+                  review_ = ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
+                  return review_;
+              }
               if (!emptyReview_) {
                   emptyReview_ = ReviewText(AccessibleName(model, board_),
                                             AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));

@@ -71,6 +71,7 @@ private:
     std::string gameButtonBefore_;  // 按钮1's caption before its first write since Begin
     texts::BoardWrite boardChange_;  // what the board's writes since Begin changed together
     std::optional<std::string> emptyReview_;  // the review text of a board without stones
+    std::string review_;                      // of a board with stones, the last asked for
     std::string said_;
 };
 

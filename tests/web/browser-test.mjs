@@ -739,7 +739,8 @@ async function taps() {
   now = await state(page);
   expect(now.stones === '黑 7,8', 'a tap on 落子 places the stone', now.stones);
   await sleep(550);
-  await tap(10 + 15, 7 + 40);
+  // The two taps of a double tap go one right after the other, well inside the double-click time.
+  await page.touchscreen.tap(...at(10 + 15, 7 + 40));
   await tap(10 + 17, 7 + 40);
   now = await state(page);
   expect(now.boxX === '1' && now.boxY === '3', 'a double tap: the second tap runs nothing', `${now.boxX},${now.boxY}`);

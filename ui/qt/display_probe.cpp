@@ -15,6 +15,13 @@
 namespace qorvel::ui::qt {
 namespace {
 
+// The X connections that answered, kept open until Qt has its own: an X server resets when its
+// last client leaves (a bare Xvfb does), and for that while turns the next client away.
+std::vector<xcb_connection_t*>& HeldConnections() {
+    static std::vector<xcb_connection_t*> held;
+    return held;
+}
+
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -73,7 +80,11 @@ bool XDisplayAnswers(const char* name, std::string* refusal) {
     // libxcb reads the authority file as Qt's X platform will.
     xcb_connection_t* connection = xcb_connect(name, nullptr);
     const bool answered = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    if (answered) {
+        HeldConnections().push_back(connection);
+    } else {
+        xcb_disconnect(connection);
+    }
     if (kept >= 0) {
         dup2(kept, STDERR_FILENO);
         close(kept);
@@ -88,6 +99,11 @@ bool XDisplayAnswers(const char* name, std::string* refusal) {
         if (end >= 0) close(end);
     }
     return answered;
+}
+
+void ReleaseProbeConnections() {
+    for (xcb_connection_t* connection : HeldConnections()) xcb_disconnect(connection);
+    HeldConnections().clear();
 }
 
 WaylandAnswer ProbeWayland() {

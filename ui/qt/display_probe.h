@@ -23,8 +23,12 @@ std::optional<Platform> PlatformFor(WaylandAnswer wayland, bool xAnswers);
 
 // Connects to the X display named (DISPLAY's form) and reads its set-up: false when nothing
 // listens, the server refuses the client (its reason then in `refusal`) or the name is no
-// display.
+// display. A connection that answered stays open until ReleaseProbeConnections.
 bool XDisplayAnswers(const char* name, std::string* refusal = nullptr);
+
+// Closes the X connections the probes keep, once Qt has connected: an X server resets when
+// its last client leaves, and turns clients away while it does.
+void ReleaseProbeConnections();
 
 // Connects to the compositor the Wayland client library finds (WAYLAND_DISPLAY, else
 // "wayland-0" in XDG_RUNTIME_DIR) and reads its registry.

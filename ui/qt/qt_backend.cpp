@@ -257,6 +257,7 @@ QtBackend::QtBackend(int argc, char** argv) : argc_(argc) {
     if (QCoreApplication::instance() == nullptr) {
         ownApplication_ = std::make_unique<QApplication>(argc_, argv);
     }
+    ReleaseProbeConnections();
     // A Wayland compositor finds the window's icon and name in the desktop entry its app id
     // names: the one the package installs.
     QGuiApplication::setDesktopFileName(QStringLiteral(QORVEL_APP_ID));

@@ -19,7 +19,7 @@ rm -rf "$work"
 mkdir -p "$work"
 program_pid=""
 stale_x=""
-trap 'stop_process "$program_pid"; rm -f "/tmp/.X11-unix/X$stale_x" "/tmp/.X$stale_x-lock"' EXIT
+on_exit 'stop_process "$program_pid"; rm -f "/tmp/.X11-unix/X$stale_x" "/tmp/.X$stale_x-lock"'
 # An X display whose socket file is left with nobody listening, held by a lock file naming this
 # script, as in without-display.sh.
 for number in $(seq 700 799); do

@@ -20,7 +20,7 @@ python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])'
 # names this script, so that no X server starting meanwhile takes the number and the file.
 stale_x=""
 refusing_pid=""
-trap 'rm -f "/tmp/.X11-unix/X$stale_x" "/tmp/.X$stale_x-lock"; stop_process "$refusing_pid"' EXIT
+on_exit 'rm -f "/tmp/.X11-unix/X$stale_x" "/tmp/.X$stale_x-lock"; stop_process "$refusing_pid"'
 [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 for number in $(seq 600 699); do
   [ -e "/tmp/.X11-unix/X$number" ] && continue

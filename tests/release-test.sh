@@ -23,7 +23,8 @@ git ls-files -z --cached --others --exclude-standard |
   xargs -0 cp --parents -t "$work/copy" || fail "could not copy the work tree"
 # Checked by its bytes: lintian and appstreamcli have passed the first build's.
 (cd "$work/copy" && QORVEL_RELEASE_UNCHECKED=1 scripts/release >"$work/second.log" 2>&1) || { cat "$work/second.log"; fail "the second release failed"; }
-if diff -u dist/SHA256SUMS "$work/copy/dist/SHA256SUMS" && diff -ru dist/winget "$work/copy/dist/winget"; then
+if diff -u dist/SHA256SUMS "$work/copy/dist/SHA256SUMS" && diff -ru dist/winget "$work/copy/dist/winget" &&
+   diff -ru dist/web "$work/copy/dist/web"; then
   printf 'release-test: the second build in another folder gave the same bytes\n'
 else
   fail "the two builds differ (above)"
@@ -50,6 +51,16 @@ for language in 1033 2052; do
   done
 done
 printf 'release-test: the installer carries the program'"'"'s icon and version %s\n' "$version"
+
+# The web zip as a user meets it: unpacked anywhere, served, and opened in Chromium, where the
+# page makes its form from its own files alone, within its size budget (bench/web/page-size.mjs).
+mkdir -p "$work/web"
+python3 -m zipfile -e "dist/qorvel-$version-web.zip" "$work/web" || fail "could not unpack the web zip"
+[ -f "$work/web/qorvel-$version-web/index.html" ] && [ -f "$work/web/qorvel-$version-web/fonts/LICENSE" ] ||
+  fail "the web zip has no qorvel-$version-web/ folder with index.html and fonts/LICENSE"
+node bench/web/page-size.mjs --site "$work/web/qorvel-$version-web" >"$work/web.log" 2>&1 ||
+  { cat "$work/web.log"; fail "the web zip's page did not open in Chromium as it should (above)"; }
+printf 'release-test: the web zip'"'"'s page opens from its own files, %s\n' "$(tail -n 1 "$work/web.log" | sed 's/^page-size: //')"
 
 # A release from a work tree with a change that is not committed stops before building.
 git clone -q "$root" "$work/dirty" || fail "could not clone the work tree"

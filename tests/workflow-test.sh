@@ -4,7 +4,8 @@
 # workflow with a fault is refused by the same check, the Windows workflow's MSVC steps are
 # README's commands word for word, calls of the msvc presets, and the rest of what
 # tests/windows-workflow-check.py checks (each fault of a table refused), and a Windows checkout
-# keeps the committed line ends. Closes with "N passed, N failed".
+# keeps the committed line ends, and the Pages workflow publishes what the web preset builds.
+# Closes with "N passed, N failed".
 #   tests/workflow-test.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -52,5 +53,44 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 else
   expect "the test runs in a git work tree (for the line ends' check)" false
 fi
+
+# The Pages workflow builds the site with the web workflow preset and uploads the folder that
+# preset's build writes the site into; only its deploy job may write to Pages.
+expect "the Pages workflow publishes the site folder the web preset builds" quiet python3 - <<'PYTHON'
+import json, sys, yaml
+presets = json.load(open("CMakePresets.json", encoding="utf-8"))
+workflow = yaml.safe_load(open(".github/workflows/pages.yml", encoding="utf-8"))
+configures = {preset["name"]: preset for preset in presets["configurePresets"]}
+def binary_dir(name):
+    preset = configures[name]
+    if "binaryDir" in preset:
+        return preset["binaryDir"]
+    parents = preset.get("inherits", [])
+    return binary_dir(parents if isinstance(parents, str) else parents[0])
+faults = []
+site = None
+build = workflow["jobs"]["build"]
+runs = [step.get("run", "") for step in build["steps"]]
+built = [run.split()[-1] for run in runs if run.startswith("cmake --workflow --preset ")]
+if len(built) != 1:
+    faults.append("the build job runs no one `cmake --workflow --preset NAME`")
+else:
+    flows = {flow["name"]: flow for flow in presets.get("workflowPresets", [])}
+    if built[0] not in flows:
+        faults.append(f"no workflow preset {built[0]} in CMakePresets.json")
+    else:
+        site = binary_dir(flows[built[0]]["steps"][0]["name"]).replace("${sourceDir}/", "") + "/site"
+        uploads = [step.get("with", {}).get("path") for step in build["steps"]
+                   if step.get("uses", "").startswith("actions/upload-pages-artifact@")]
+        if uploads != [site]:
+            faults.append(f"the build job uploads {uploads}, not the preset's site folder {site}")
+if workflow.get("permissions") != {"contents": "read"}:
+    faults.append("the workflow's own permissions are more than contents: read")
+deploy = workflow["jobs"]["deploy"]
+if deploy.get("needs") != "build" or deploy.get("permissions") != {"pages": "write", "id-token": "write"}:
+    faults.append("the deploy job must need build and hold pages: write and id-token: write")
+print("\n".join(faults) or f"builds {built[0]}, uploads {site}")
+sys.exit(1 if faults else 0)
+PYTHON
 
 tally

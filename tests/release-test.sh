@@ -55,6 +55,10 @@ printf 'release-test: the installer carries the program'"'"'s icon and version %
 # The web zip as a user meets it: unpacked anywhere, served, and opened in Chromium, where the
 # page makes its form from its own files alone, within its size budget (bench/web/page-size.mjs).
 mkdir -p "$work/web"
+if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+  npm_config_cache="$work/npm-cache" npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >"$work/npm.log" 2>&1 ||
+    { cat "$work/npm.log"; fail "could not install the browser tests' npm packages (npm ci --prefix tests/web)"; }
+fi
 python3 -m zipfile -e "dist/qorvel-$version-web.zip" "$work/web" || fail "could not unpack the web zip"
 [ -f "$work/web/qorvel-$version-web/index.html" ] && [ -f "$work/web/qorvel-$version-web/fonts/LICENSE" ] ||
   fail "the web zip has no qorvel-$version-web/ folder with index.html and fonts/LICENSE"

@@ -235,6 +235,13 @@ client_command() {
 
 stop_compositor() {
   if [ -n "$compositor_pid" ]; then
+    # The XWayland lock files its group holds: mutter, ended, leaves its own behind.
+    local lock holder locks=()
+    for lock in /tmp/.X*-lock; do
+      [ -f "$lock" ] || continue
+      holder=$(tr -dc '0-9' <"$lock")
+      [ -n "$holder" ] && [ "$(ps -o pgid= -p "$holder" 2>/dev/null | tr -d ' ')" = "$compositor_pid" ] && locks+=("$lock:$holder")
+    done
     kill -TERM -- "-$compositor_pid" 2>/dev/null || true
     for _ in $(seq 30); do
       kill -0 -- "-$compositor_pid" 2>/dev/null || break
@@ -242,6 +249,9 @@ stop_compositor() {
     done
     kill -KILL -- "-$compositor_pid" 2>/dev/null || true
     wait "$compositor_pid" 2>/dev/null || true
+    for lock in "${locks[@]}"; do
+      kill -0 "${lock##*:}" 2>/dev/null || rm -f "${lock%:*}"
+    done
     compositor_pid=""
   fi
 }

@@ -57,6 +57,8 @@ export function serve(name, folder) {
   return new Promise((resolve, reject) => {
     const server = spawn(path.join(root, 'scripts/serve-web'), [folder, '--port', '0', '--quiet'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
+    // A run that fails and exits takes its server with it.
+    process.on('exit', () => server.kill());
     let said = '';
     server.stdout.on('data', (chunk) => {
       said += chunk;

@@ -250,6 +250,13 @@ std::string StatusWords(std::string_view lastSaid, const GameView& now) {
     return Joined(lastSaid, turn);
 }
 
+std::string StatusWords(std::string_view lastSaid, const ControlModel& model) {
+    GameView now;
+    now.turn = model.Control(model.IndexOf(分组框1)).text;
+    now.gameButton = model.Control(model.IndexOf(按钮1)).text;
+    return StatusWords(lastSaid, now);
+}
+
 std::string TurnWords(std::string_view caption) { return std::string(texts::TurnOf(caption)); }
 
 }  // namespace qorvel::ui

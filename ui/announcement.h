@@ -91,6 +91,8 @@ std::vector<std::string> ReviewWords(std::string_view name, std::string_view des
 // and, during a game, the side to move after them unless they said it already:
 // "黑 4,4，白方执子", "白 16,16 已提走，黑方执子", "对局停止".
 std::string StatusWords(std::string_view lastSaid, const GameView& now);
+// The same, read off `model` right now: only the captions it needs, not the board.
+std::string StatusWords(std::string_view lastSaid, const ControlModel& model);
 
 // The side to move as the group caption says it in its brackets: "黑方执子" out of
 // "目标位置（黑方执子）"; "" when the caption has none (services/form_texts.h, TurnOf).

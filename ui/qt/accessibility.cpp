@@ -448,11 +448,13 @@ void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index)
     }
     // A control in a group box is not described by the group's caption: the screen reader says
     // the caption as it enters the group, and the turn is in the window's status.
-    const QString description = FromGbk(AccessibleDescription(model, index));
+    // The board's description is its stones: made once here, for the description and the words.
+    const std::string described = AccessibleDescription(model, index);
+    const QString description = FromGbk(described);
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);
     QStringList words;
-    if (!AccessibleReviewText(model, index).empty()) {
-        for (const std::string& word : ReviewWords(AccessibleName(model, index), AccessibleDescription(model, index))) {
+    if (!described.empty()) {
+        for (const std::string& word : ReviewWords(AccessibleName(model, index), described)) {
             words.append(FromGbk(word));
         }
     }

@@ -422,7 +422,7 @@ void QtBackend::Update(int index, Change change) {
 
 void QtBackend::Announce(std::string_view words) {
     if (!announcer_) return;
-    announcer_->Say(FromGbk(words), FromGbk(StatusWords(words, ViewOfGame(*model_))));
+    announcer_->Say(FromGbk(words), FromGbk(StatusWords(words, *model_)));
 }
 
 MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t style,

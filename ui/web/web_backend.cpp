@@ -218,7 +218,7 @@ void WebBackend::ApplyAccessibleTexts(int index) {
 // The words are said once; the window's status, which a screen reader's status command reads,
 // holds them with the side to move, as the Linux program's status bar does.
 void WebBackend::Announce(std::string_view words) {
-    qorvel_page_announce(Utf8FromGbk(words).c_str(), Utf8FromGbk(StatusWords(words, ViewOfGame(*model_))).c_str());
+    qorvel_page_announce(Utf8FromGbk(words).c_str(), Utf8FromGbk(StatusWords(words, *model_)).c_str());
 }
 
 void WebBackend::BoxChanged(int index, std::string_view shown) {

@@ -69,7 +69,7 @@ TEST(BoardWrite, StoneOnFindsStonesOnlyInTheirPlaces) {
     EXPECT_FALSE(texts::StoneOn(empty));
     EXPECT_TRUE(texts::StoneOn(With(empty, 19, 19, BoardGlyph::WhiteStone)));
     EXPECT_TRUE(texts::StoneOn(With(empty, 1, 1, BoardGlyph::BlackStone)));
-    // A stone's bytes across CR LF or in a glyph's second byte are no stone of the description.
+    // A stone's bytes across CR LF or in a glyph's second byte are no stone of the board's words.
     EXPECT_FALSE(texts::StoneOn(std::string(empty).replace(38, 2, GbkOf(BoardGlyph::BlackStone))));
     EXPECT_FALSE(texts::StoneOn(std::string(empty).replace(1, 2, GbkOf(BoardGlyph::BlackStone))));
     EXPECT_FALSE(texts::StoneOn(empty + std::string(GbkOf(BoardGlyph::BlackStone)))) << "beyond the board";

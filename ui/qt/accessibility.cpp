@@ -448,7 +448,7 @@ void ApplyAccessibleTexts(QWidget& widget, const ControlModel& model, int index)
     }
     // A control in a group box is not described by the group's caption: the screen reader says
     // the caption as it enters the group, and the turn is in the window's status.
-    // The board's description is its stones: made once here, for the description and the words.
+    // What the board says of its stones, made once here for both its accessible texts.
     const std::string described = AccessibleDescription(model, index);
     const QString description = FromGbk(described);
     if (description != widget.accessibleDescription()) widget.setAccessibleDescription(description);

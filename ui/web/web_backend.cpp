@@ -94,8 +94,11 @@ int ColourValue(Colour colour) {
     return colour.IsFaceColour() ? qorvel_page_face_colour() : static_cast<int>(colour.value & 0xFFFFFF);
 }
 
-// The CSS font of a control: its record's face ahead of the page's interface face, at the
-// record's character height, which is CSS's em size; no record, the page's default font.
+// The CSS font of a control: the page's own face, which is the face the Linux program draws the
+// record's face with, then the record's face for what the page's face lacks, at the record's
+// character height, which is CSS's em size; no record, the page's default font. The page's face
+// goes first: a family the system lacks (the form's faces are Windows faces) costs a search of
+// the system's fonts each time a font naming it first is resolved.
 std::string CssFont(const FontRecord* record) {
     std::string families = "\"Qorvel Labels\", sans-serif";
     int pixels = 12;
@@ -103,7 +106,7 @@ std::string CssFont(const FontRecord* record) {
     bool italic = false;
     if (record != nullptr) {
         const FontRecord used = UsedFont(*record);
-        if (!used.Face().empty()) families = "\"" + Utf8FromGbk(used.Face()) + "\", " + families;
+        if (!used.Face().empty()) families = "\"Qorvel Labels\", \"" + Utf8FromGbk(used.Face()) + "\", sans-serif";
         if (used.height != 0) pixels = std::abs(used.height);
         if (used.weight > 0) weight = used.weight;
         italic = used.italic != 0;

@@ -34,6 +34,7 @@
   const queue = [];
   let waiting = null;
   let measureContext = null;
+  let measureFont = null;
 
   const stage = () => document.getElementById('stage');
 
@@ -51,15 +52,24 @@
     return '#' + (value & 0xffffff).toString(16).padStart(6, '0');
   }
 
-  // A CSS system colour as 0xRRGGBB, looked up each time it is used.
+  // A CSS system colour as 0xRRGGBB. Reading one forces a style pass, so each is read once
+  // and read again only when the colours the page is shown with change.
+  const systemColours = new Map();
+  for (const query of ['(forced-colors: active)', '(prefers-color-scheme: dark)', '(prefers-contrast: more)']) {
+    matchMedia(query).addEventListener('change', () => systemColours.clear());
+  }
+
   function systemColour(name) {
+    if (systemColours.has(name)) return systemColours.get(name);
     const probe = document.createElement('span');
     probe.style.color = name;
     probe.hidden = true;
     document.body.append(probe);
     const match = /rgba?\((\d+), (\d+), (\d+)/.exec(getComputedStyle(probe).color);
     probe.remove();
-    return match ? (Number(match[1]) << 16) | (Number(match[2]) << 8) | Number(match[3]) : 0;
+    const value = match ? (Number(match[1]) << 16) | (Number(match[2]) << 8) | Number(match[3]) : 0;
+    systemColours.set(name, value);
+    return value;
   }
 
   function modifiers(event) {
@@ -177,22 +187,45 @@
     }, { once: true });
   }
 
-  function measure() {
+  // Text measurements, by font and then by text. Setting a canvas's font resolves its families
+  // each time, so it is set only when it changes; a face that finishes loading changes what
+  // every font measures, so the measurements are dropped then.
+  const measurements = new Map();
+  document.fonts.addEventListener('loadingdone', () => measurements.clear());
+
+  function measure(font) {
     if (measureContext === null) measureContext = document.createElement('canvas').getContext('2d');
+    // The context gives its font back in its own spelling, so the one set is kept here.
+    if (measureFont !== font) {
+      measureContext.font = font;
+      measureFont = font;
+    }
     return measureContext;
   }
 
+  function measured(font, key, compute) {
+    let known = measurements.get(font);
+    if (known === undefined) {
+      known = new Map();
+      measurements.set(font, known);
+    }
+    let value = known.get(key);
+    if (value === undefined) {
+      value = compute(measure(font));
+      known.set(key, value);
+    }
+    return value;
+  }
+
   function textWidth(font, text) {
-    const context = measure();
-    context.font = font;
-    return Math.round(context.measureText(text).width);
+    return measured(font, 'w' + text, (context) => Math.round(context.measureText(text).width));
   }
 
   function lineHeight(font) {
-    const context = measure();
-    context.font = font;
-    const metrics = context.measureText('字');
-    return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+    return measured(font, 'line', (context) => {
+      const metrics = context.measureText('字');
+      return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+    });
   }
 
   function faceColour() {

@@ -308,7 +308,11 @@ std::string WebBackend::Accept(int index, std::string_view kept, std::string_vie
 }
 
 void WebBackend::SetPixelRatio(double ratio) {
-    ratio_ = ratio > 0 ? ratio : 1.0;
+    const double given = ratio > 0 ? ratio : 1.0;
+    // The labels' pixels depend on the ratio alone of what a layout changes: the page moves
+    // them itself, so the same ratio again (each layout reports it) needs no new pixels.
+    if (given == ratio_) return;
+    ratio_ = given;
     if (!built_) return;
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         if (model_->Control(index).record->controlClass == ControlClass::Label) PaintLabel(index);

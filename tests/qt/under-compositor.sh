@@ -123,6 +123,19 @@ window_gone() {
   return 1
 }
 
+# Waits up to 3 s until the refusal box is off the screen, the last capture in CAPTURE. Weston
+# keeps the picture of a closed X window on the screen for up to about a second after the
+# program has hidden it (the program takes the key and hides the box at once, and gets the
+# window's focus back when the picture goes), longer than one capture's wait.
+box_gone() {
+  for _ in $(seq 15); do
+    capture "$1"
+    box_shown "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 start_program() {  # start_program LOG ENVIRONMENT...
   local log=$1
   shift
@@ -188,7 +201,7 @@ for way in $ways; do
     capture "$work/$label-box-after-click.png"
     check "the box is on screen over the window after a click on the board" box_over_window "$work/$label-box-after-click.png"
     key Return
-    capture "$work/$label-after-return.png"
+    box_gone "$work/$label-after-return.png" || true
     point 11 12; click 480 64
     capture "$work/$label-after-return-move.png"
     returned() { ! box_shown "$work/$label-after-return.png" && stone_at "$work/$label-after-return-move.png" 11 12 black; }

@@ -62,7 +62,9 @@ fi
 python3 -m zipfile -e "dist/qorvel-$version-web.zip" "$work/web" || fail "could not unpack the web zip"
 [ -f "$work/web/qorvel-$version-web/index.html" ] && [ -f "$work/web/qorvel-$version-web/fonts/LICENSE" ] ||
   fail "the web zip has no qorvel-$version-web/ folder with index.html and fonts/LICENSE"
-node bench/web/page-size.mjs --site "$work/web/qorvel-$version-web" >"$work/web.log" 2>&1 ||
+# Chromium keeps its crash reports in the home's config folder: a home of its own here.
+HOME="$work/web-home" XDG_CONFIG_HOME="$work/web-home/config" XDG_CACHE_HOME="$work/web-home/cache" \
+  node bench/web/page-size.mjs --site "$work/web/qorvel-$version-web" >"$work/web.log" 2>&1 ||
   { cat "$work/web.log"; fail "the web zip's page did not open in Chromium as it should (above)"; }
 printf 'release-test: the web zip'"'"'s page opens from its own files, %s\n' "$(tail -n 1 "$work/web.log" | sed 's/^page-size: //')"
 

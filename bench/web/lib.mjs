@@ -1,7 +1,7 @@
 // What the browser benchmarks share: the site served by scripts/serve-web on a free port of
 // 127.0.0.1, and Debian's chromium driven by puppeteer-core from the browser tests' npm
 // packages (tests/web, `npm ci --prefix tests/web`). Nothing is downloaded while they run.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -39,14 +39,22 @@ export function puppeteer(name) {
   }
 }
 
+// The browser named by CHROMIUM, or the chromium on the PATH.
+function chromium(name) {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch {
+    return fail(name, 'no chromium on the PATH: scripts/install-deps test (or set CHROMIUM)');
+  }
+}
+
 export async function launch(name, extra = []) {
-  const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
-  if (!existsSync(executablePath)) fail(name, `no browser at ${executablePath}: apt-get install chromium (or set CHROMIUM)`);
-  return puppeteer(name).launch({
-    executablePath,
-    headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-features=Translate', '--no-first-run', ...extra],
-  });
+  const executablePath = chromium(name);
+  if (!existsSync(executablePath)) fail(name, `no browser at ${executablePath}: scripts/install-deps test (or set CHROMIUM)`);
+  const args = ['--disable-gpu', '--disable-features=Translate', '--no-first-run', '--disable-background-networking', ...extra];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  return puppeteer(name).launch({ executablePath, headless: 'new', args });
 }
 
 // Serves `folder` until the returned stop() is called; resolves with its address.

@@ -8,21 +8,14 @@
 #include <vector>
 
 #include "tests/gbk.h"
+#include "tests/hex.h"
 #include "ui/codepage.h"
 #include "ui/platform/gbk_table.h"
 
 namespace qorvel::ui {
 namespace {
 
-std::string Hex(std::string_view bytes) {
-    std::string hex;
-    for (const char c : bytes) {
-        char part[4];
-        std::snprintf(part, sizeof part, "%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        hex += part;
-    }
-    return hex;
-}
+using qorvel::testing::Hex;
 
 std::string Hex(std::u16string_view units) {
     std::string hex;

@@ -5,23 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "tests/hex.h"
+
 namespace qorvel::ui {
 namespace {
 
-std::string Hex(std::string_view bytes) {
-    std::string hex;
-    for (const char c : bytes) {
-        char part[4];
-        std::snprintf(part, sizeof part, "%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        hex += part;
-    }
-    return hex;
-}
+using qorvel::testing::Hex;
 
 bool IsTrailByte(int b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 

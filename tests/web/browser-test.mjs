@@ -2,8 +2,9 @@
 // DevTools protocol by puppeteer-core (tests/web/package.json), with real input events. It plays
 // the game the Wine and Linux drivers play, checks the form's pixels, the board against the
 // Linux program's capture of the same game, the texts, the scaled fits, the keyboard and input
-// method rules, the accessible tree and axe-core, taps on a touch screen, and that the page
-// stores nothing and fetches nothing but its own files. Closes with "N passed, N failed".
+// method rules, the accessible tree and axe-core, taps on a touch screen, a pen's touches,
+// the page under forced colours, and that the page stores nothing and fetches nothing but its
+// own files. Closes with "N passed, N failed".
 //   node tests/web/browser-test.mjs SITE_FOLDER MODULES_FOLDER [LINUX_CAPTURE.png] [OUT_FOLDER]
 // LINUX_CAPTURE is the Linux window after scripts/screenshot.sh's game; OUT_FOLDER receives the
 // browser's captures.
@@ -104,7 +105,8 @@ const browser = await puppeteer.launch({ executablePath: systemChromium(), headl
 const started = Date.now();
 
 const foreign = [];
-async function openPage(viewport) {
+// `prepare` runs on the new page before it loads (an emulation the page is to start under).
+async function openPage(viewport, prepare = null) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => expect(false, 'the page runs without a script error', error.message));
   page.on('console', (message) => { if (message.type() === 'error') console.log(`console: ${message.text()}`); });
@@ -119,6 +121,7 @@ async function openPage(viewport) {
     if (/Content.Security.Policy|Refused/.test(message.text())) expect(false, 'the page keeps to its Content-Security-Policy', message.text());
   });
   await page.setViewport(viewport);
+  if (prepare) await prepare(page);
   await page.goto(`${origin}/`);
   await page.waitForSelector('#window:not([hidden])');
   await page.evaluate(() => document.fonts.ready);
@@ -649,6 +652,35 @@ async function expectNothingStored(page) {
          'nothing is stored: no cookie, storage, database or cache', JSON.stringify({ cookies: cookies.length, ...stored }));
 }
 
+// The screen's pixels over the board are the canvas's own: nothing stretched, smoothed or
+// recoloured. The screen is captured to `name`.
+async function expectBoardOnScreen(page, name, when) {
+  const shot = await page.screenshot({ encoding: 'binary', captureBeyondViewport: false });
+  const file = path.join(captures, name);
+  fs.writeFileSync(file, shot);
+  const screen = readPng(file);
+  const drawn = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas[data-label="control-0"]');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const c = canvas.getBoundingClientRect();
+    return { data: Array.from(data), width: canvas.width, height: canvas.height,
+             left: Math.round(c.left * devicePixelRatio), top: Math.round(c.top * devicePixelRatio) };
+  });
+  let differing = 0;
+  let first = '';
+  for (let y = 0; y < drawn.height; ++y) {
+    for (let x = 0; x < drawn.width; ++x) {
+      const s = ((drawn.top + y) * screen.width + drawn.left + x) * 3;
+      const d = (y * drawn.width + x) * 4;
+      if (screen.rgb[s] !== drawn.data[d] || screen.rgb[s + 1] !== drawn.data[d + 1] || screen.rgb[s + 2] !== drawn.data[d + 2]) {
+        if (differing === 0) first = `first at (${x},${y}): ${screen.rgb[s]} on screen, ${drawn.data[d]} drawn`;
+        differing += 1;
+      }
+    }
+  }
+  expect(differing === 0, `the board on screen is the drawn pixels, crisp, ${when}`, `${differing} pixels differ, ${first}`);
+}
+
 // ---- Fits: the whole window, scaled evenly, no scrolling, the board crisp at each ratio.
 async function fits() {
   const cases = [];
@@ -689,31 +721,7 @@ async function fits() {
     expect(fit.backing.every((v, i) => Math.abs(v - fit.cssDevice[i]) < 0.01) &&
            fit.origin.every((v) => Math.abs(v - Math.round(v)) < 0.01),
            `the board canvas lies on the screen's device pixels ${when}`, `${fit.backing} ${fit.cssDevice} ${fit.origin}`);
-    // The screen's pixels over the board are the canvas's own: nothing stretched or smoothed.
-    const shot = await page.screenshot({ encoding: 'binary', captureBeyondViewport: false });
-    const file = path.join(captures, `web-fit-${viewport.width}x${viewport.height}@${viewport.deviceScaleFactor}.png`);
-    fs.writeFileSync(file, shot);
-    const screen = readPng(file);
-    const drawn = await page.evaluate(() => {
-      const canvas = document.querySelector('canvas[data-label="control-0"]');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const c = canvas.getBoundingClientRect();
-      return { data: Array.from(data), width: canvas.width, height: canvas.height,
-               left: Math.round(c.left * devicePixelRatio), top: Math.round(c.top * devicePixelRatio) };
-    });
-    let differing = 0;
-    let first = '';
-    for (let y = 0; y < drawn.height; ++y) {
-      for (let x = 0; x < drawn.width; ++x) {
-        const s = ((drawn.top + y) * screen.width + drawn.left + x) * 3;
-        const d = (y * drawn.width + x) * 4;
-        if (screen.rgb[s] !== drawn.data[d] || screen.rgb[s + 1] !== drawn.data[d + 1] || screen.rgb[s + 2] !== drawn.data[d + 2]) {
-          if (differing === 0) first = `first at (${x},${y}): ${screen.rgb[s]} on screen, ${drawn.data[d]} drawn`;
-          differing += 1;
-        }
-      }
-    }
-    expect(differing === 0, `the board on screen is the drawn pixels, crisp, ${when}`, `${differing} pixels differ, ${first}`);
+    await expectBoardOnScreen(page, `web-fit-${viewport.width}x${viewport.height}@${viewport.deviceScaleFactor}.png`, when);
     await expectTextsWhole(page, when);
     await page.close();
   }
@@ -747,10 +755,240 @@ async function taps() {
   await page.close();
 }
 
+// ---- A pen: its touch presses as the left button does, its double tap is a double-click, and
+// neither its hovering nor its barrel button presses anything. Sent as the pen events Chromium
+// takes from a tablet, through the DevTools protocol.
+async function pen() {
+  const page = await openPage({ width: kWindow.width, height: kWindow.height, deviceScaleFactor: 1 });
+  await page.evaluate(() => {
+    globalThis.qorvelTestPointers = [];
+    document.addEventListener('pointerdown', (event) => qorvelTestPointers.push(event.pointerType), true);
+  });
+  const cdp = await page.createCDPSession();
+  const w = await windowBox(page);
+  const send = (type, x, y, fields) => cdp.send('Input.dispatchMouseEvent', {
+    type, x: w.left + (x + 0.5) * w.scale, y: w.top + (y + 0.5) * w.scale, pointerType: 'pen', ...fields });
+  const hover = async (x, y) => {
+    await send('mouseMoved', x, y, { button: 'none', buttons: 0 });
+    await settle(page);
+  };
+  // The tip down and up (button 'left'), or the barrel button held as it touches ('right').
+  const touch = async (x, y, { clickCount = 1, button = 'left' } = {}) => {
+    const held = button === 'left' ? 1 : 2;
+    await send('mouseMoved', x, y, { button: 'none', buttons: 0 });
+    await send('mousePressed', x, y, { button, buttons: held, clickCount, force: 0.5 });
+    await send('mouseReleased', x, y, { button, buttons: 0, clickCount });
+    await settle(page);
+  };
+  const centre = (index) => {
+    const [x, y, width, height] = kControls[index].rect;
+    return [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+  };
+  await touch(...centre(C.startStop));
+  let now = await state(page);
+  expect(now.startStop === '停止', 'a pen touch on 开始 starts a game', now.startStop);
+  await sleep(550);
+  await hover(...pointPixel(5, 5));
+  now = await state(page);
+  expect(now.boxX === '' && now.boxY === '', 'a pen hovering over the board presses nothing', `${now.boxX},${now.boxY}`);
+  await touch(...pointPixel(7, 8));
+  now = await state(page);
+  expect(now.boxX === '7' && now.boxY === '8', 'a pen touch on the board fills the boxes with (7,8)', `${now.boxX},${now.boxY}`);
+  await sleep(550);
+  await touch(...pointPixel(9, 9), { button: 'right' });
+  now = await state(page);
+  expect(now.boxX === '7' && now.boxY === '8', 'a pen touch with its barrel button held fills nothing, as a right press',
+         `${now.boxX},${now.boxY}`);
+  await touch(...centre(C.place));
+  now = await state(page);
+  expect(now.stones === '黑 7,8', 'a pen touch on 落子 places the stone', now.stones);
+  // A double tap: two touches within the double-click time and distance; then one apart in time.
+  await sleep(550);
+  await touch(10 + 15, 7 + 40);
+  await touch(10 + 17, 7 + 40, { clickCount: 2 });
+  now = await state(page);
+  expect(now.boxX === '1' && now.boxY === '3', 'a pen double tap: the first touch picks (1,3), the second runs nothing',
+         `${now.boxX},${now.boxY}`);
+  await sleep(550);
+  await touch(10 + 17, 7 + 40);
+  now = await state(page);
+  expect(now.boxX === '2' && now.boxY === '3', 'a pen touch apart in time from the last picks (2,3)', `${now.boxX},${now.boxY}`);
+  const kinds = await page.evaluate(() => qorvelTestPointers);
+  expect(kinds.length === 7 && kinds.every((kind) => kind === 'pen'), 'every press came to the page as a pen\'s', kinds.join(','));
+  await cdp.detach();
+  await page.close();
+}
+
+// ---- Forced colours (a high-contrast theme): the controls take the system's colours, the
+// board is drawn in them as on the desktop under high contrast, and nothing vanishes.
+const forcedColours = (scheme) => [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: scheme }];
+// Through the protocol: puppeteer's own emulation knows no forced colours. The session is
+// kept, as its emulation ends with it.
+async function emulateMedia(page, features) {
+  if (!page.qorvelMedia) page.qorvelMedia = await page.createCDPSession();
+  await page.qorvelMedia.send('Emulation.setEmulatedMedia', { features });
+}
+
+// Each text, frame and focus ring against what lies beneath it, as the page shows them.
+const coloursShown = (page) => page.evaluate(() => {
+  // [r, g, b], or [r, g, b, alpha] where the colour has an alpha.
+  const rgb = (text) => (/rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\)/.exec(text) || []).slice(1)
+    .filter((part) => part !== undefined).map(Number);
+  const luminance = ([r, g, b]) => {
+    const linear = (c) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  const contrast = (a, b) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+  // What lies beneath an element: the first ground of it or its parents that is not
+  // transparent, or the window's face beneath the window.
+  const ground = (element) => {
+    for (let at = element; at && at.id !== 'window'; at = at.parentElement) {
+      const colour = rgb(getComputedStyle(at).backgroundColor);
+      if (colour.length === 3 || colour[3] > 0) return colour.slice(0, 3);
+    }
+    return rgb(getComputedStyle(document.querySelector('.window-face')).backgroundColor).slice(0, 3);
+  };
+  const system = (name) => {
+    const probe = document.createElement('span');
+    probe.style.color = name;
+    document.body.append(probe);
+    const colour = rgb(getComputedStyle(probe).color);
+    probe.remove();
+    return colour;
+  };
+  const texts = [];
+  for (const element of document.querySelectorAll('.control, .control *, #message-box *')) {
+    const own = element.tagName === 'INPUT' ? element.value : [...element.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE)
+      .map((n) => n.textContent).join('').trim();
+    if (own === '' && element.tagName !== 'INPUT') continue;
+    if (!element.checkVisibility()) continue;
+    const ink = rgb(getComputedStyle(element).color);
+    texts.push({ text: own || element.dataset.name, contrast: contrast(ink, ground(element)) });
+  }
+  const frames = [...document.querySelectorAll('fieldset .frame')].map((frame) =>
+    contrast(rgb(getComputedStyle(frame).borderTopColor), ground(frame.parentElement)));
+  const focused = document.activeElement;
+  const ring = getComputedStyle(focused);
+  return {
+    forced: matchMedia('(forced-colors: active)').matches,
+    texts, frames,
+    ring: { style: ring.outlineStyle, width: parseFloat(ring.outlineWidth), contrast: contrast(rgb(ring.outlineColor), ground(focused)) },
+    enabledInk: getComputedStyle(document.getElementById('control-6')).color,
+    disabledInk: getComputedStyle(document.getElementById('control-8')).color,
+    face: system('ButtonFace'), text: system('CanvasText'), grayText: rgb(getComputedStyle(document.getElementById('control-8')).color),
+    systemGrayText: system('GrayText'),
+  };
+});
+
+// The board's canvas: how many of its pixels are each colour, and the mean lightness of the
+// cell of point (column, row), at a pixel ratio of 1.
+const boardPixels = (page, cells = []) => page.evaluate((points) => {
+  const canvas = document.querySelector('canvas[data-label="control-0"]');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const counts = new Map();
+  for (let i = 0; i < data.length; i += 4) {
+    const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  const lightness = points.map(([column, row]) => {
+    let sum = 0;
+    for (let y = 16 * (row - 1); y < 16 * row; ++y) {
+      for (let x = 4 + 16 * (column - 1); x < 4 + 16 * column; ++x) {
+        const at = (y * canvas.width + x) * 4;
+        sum += data[at] + data[at + 1] + data[at + 2];
+      }
+    }
+    return sum / (16 * 16 * 3);
+  });
+  return { counts: [...counts].sort((a, b) => b[1] - a[1]), lightness, pixels: Array.from(data) };
+}, cells);
+
+async function forcedColoursShown() {
+  for (const scheme of ['light', 'dark']) {
+    const when = `under forced colours, ${scheme}`;
+    const page = await openPage({ width: kWindow.width, height: kWindow.height, deviceScaleFactor: 1 },
+                                (fresh) => emulateMedia(fresh, forcedColours(scheme)));
+    let shown = await coloursShown(page);
+    if (!expect(shown.forced, `the page is shown with forced colours, ${scheme}`)) {
+      await page.close();
+      continue;
+    }
+    await expectTextsWhole(page, when);
+    await expectAxe(page, when);
+    // A game with a black stone at (4,4) and a white one at (16,4), played with the keyboard.
+    await clickControl(page, C.startStop);
+    for (const [x, y] of [['4', '4'], ['16', '4']]) {
+      await typeInto(page, C.boxX, x);
+      await typeInto(page, C.boxY, y);
+      await clickControl(page, C.place);
+    }
+    await clickControl(page, C.startStop);
+    // The focus ring shows on a focus the keyboard moved.
+    await page.evaluate(() => document.getElementById('control-7').focus());
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    shown = await coloursShown(page);
+    const faint = shown.texts.filter((t) => t.contrast < 4.5);
+    expect(shown.texts.length >= 12 && faint.length === 0, `every text readable on its ground ${when}`,
+           `${shown.texts.length} texts; ${faint.map((t) => `${t.text} ${t.contrast.toFixed(2)}`).join('; ')}`);
+    expect(shown.frames.length === 2 && shown.frames.every((c) => c >= 3), `the group boxes' frames are seen ${when}`,
+           shown.frames.map((c) => c.toFixed(2)).join(','));
+    expect(shown.ring.style !== 'none' && shown.ring.width >= 1 && shown.ring.contrast >= 3, `the focus ring is seen ${when}`,
+           JSON.stringify(shown.ring));
+    expect(shown.disabledInk !== shown.enabledInk && shown.grayText.join() === shown.systemGrayText.join(),
+           `a disabled button reads in the system's grey text, unlike an enabled one, ${when}`,
+           `${shown.disabledInk} / ${shown.enabledInk}`);
+    // The board in the system's colours: its ground the face, its lines the text colour.
+    const board = await boardPixels(page, [[4, 4], [16, 4], [10, 4]]);
+    const [ground, ink] = [shown.face.join(), shown.text.join()];
+    const counted = new Map(board.counts);
+    expect(board.counts[0][0] === ground && (counted.get(ink) || 0) > 1000, `the board is drawn on the system's face in its text colour ${when}`,
+           board.counts.slice(0, 3).map(([c, n]) => `${c}: ${n}`).join('; '));
+    const [black, white, empty] = board.lightness;
+    expect(black < white && Math.abs(black - empty) > 5 && Math.abs(white - empty) > 5,
+           `each stone is seen, and the black one looks the darker, ${when}`, `${black.toFixed(1)} ${white.toFixed(1)} ${empty.toFixed(1)}`);
+    await expectBoardOnScreen(page, `web-forced-colours-${scheme}.png`, when);
+    // A message box in the same colours.
+    await clickControl(page, C.startStop);
+    await clickControl(page, C.place);
+    shown = await coloursShown(page);
+    const box = shown.texts.filter((t) => ['Velmar', kNeedPoint, '确定'].includes(t.text));
+    expect(box.length === 3 && box.every((t) => t.contrast >= 4.5), `the message box reads ${when}`,
+           box.map((t) => `${t.text} ${t.contrast.toFixed(2)}`).join('; '));
+    await page.keyboard.press('Enter');
+    await settle(page);
+    await page.close();
+  }
+
+  // Forced colours turned on while the page is open, and off again: the board follows at once.
+  const page = await openPage({ width: kWindow.width, height: kWindow.height, deviceScaleFactor: 1 });
+  const before = await boardPixels(page);
+  await emulateMedia(page, forcedColours('dark'));
+  await settle(page);
+  const shown = await coloursShown(page);
+  const during = await boardPixels(page);
+  expect(shown.forced && during.counts[0][0] === shown.face.join() && before.counts[0][0] !== during.counts[0][0],
+         'the board takes the system\'s colours when forced colours are turned on', `${before.counts[0][0]} then ${during.counts[0][0]}`);
+  await emulateMedia(page, []);
+  await settle(page);
+  const after = await boardPixels(page);
+  let differing = 0;
+  for (let i = 0; i < before.pixels.length; ++i) if (before.pixels[i] !== after.pixels[i]) differing += 1;
+  expect(after.pixels.length === before.pixels.length && differing === 0, 'the board is its own again when they are turned off',
+         `${differing} channel values differ`);
+  await page.close();
+}
+
 try {
   await game();
   await fits();
   await taps();
+  await pen();
+  await forcedColoursShown();
   const own = new Set(['/', '/index.html', '/page.js', '/page.css', '/qorvel.js', '/qorvel.wasm', '/exclamation.svg',
                        '/favicon.png', '/fonts/qorvel-labels.woff2']);
   const others = served.filter((p) => !own.has(p));

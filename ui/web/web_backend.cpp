@@ -319,6 +319,13 @@ void WebBackend::SetPixelRatio(double ratio) {
     }
 }
 
+void WebBackend::ColoursChanged() {
+    if (!built_) return;
+    for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
+        if (model_->Control(index).record->controlClass == ControlClass::Label) PaintLabel(index);
+    }
+}
+
 void WebBackend::WindowOrigin(int index, int& x, int& y) const {
     x = 0;
     y = 0;
@@ -414,6 +421,10 @@ EMSCRIPTEN_KEEPALIVE const char* qorvel_accept(int index, const char* kept, cons
 
 EMSCRIPTEN_KEEPALIVE void qorvel_set_pixel_ratio(double ratio) {
     if (active != nullptr) active->SetPixelRatio(ratio);
+}
+
+EMSCRIPTEN_KEEPALIVE void qorvel_colours_changed() {
+    if (active != nullptr) active->ColoursChanged();
 }
 
 EMSCRIPTEN_KEEPALIVE void qorvel_box_changed(int index, const char* shown) {

@@ -41,6 +41,9 @@ public:
     std::string Accept(int index, std::string_view kept, std::string_view inserted, int how) const;
     // The screen's device pixels per window pixel changed: the labels are painted afresh.
     void SetPixelRatio(double ratio);
+    // The colours the page is shown with changed (forced colours on or off): the labels, whose
+    // ink and ground follow the system's colours, are painted afresh.
+    void ColoursChanged();
     // Edit box `index` shows `shown` (UTF-8) after a change the user made: the model's text.
     void BoxChanged(int index, std::string_view shown);
 

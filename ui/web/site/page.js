@@ -53,10 +53,20 @@
   }
 
   // A CSS system colour as 0xRRGGBB. Reading one forces a style pass, so each is read once
-  // and read again only when the colours the page is shown with change.
+  // and read again only when the colours the page is shown with change. Then the window's
+  // face and the labels, which the program paints in those colours, are painted afresh: the
+  // board would keep the colours it was drawn with while the rest of the page took the new ones.
   const systemColours = new Map();
   for (const query of ['(forced-colors: active)', '(prefers-color-scheme: dark)', '(prefers-contrast: more)']) {
-    matchMedia(query).addEventListener('change', () => systemColours.clear());
+    matchMedia(query).addEventListener('change', coloursChanged);
+  }
+
+  function coloursChanged() {
+    systemColours.clear();
+    if (windowElement === null) return;
+    faceElement.style.setProperty('--back', colour(faceColour()));
+    layout();
+    Module._qorvel_colours_changed();
   }
 
   function systemColour(name) {

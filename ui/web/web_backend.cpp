@@ -24,8 +24,8 @@
 // ---- The page's half (site/page.js, the global qorvelPage). Texts are UTF-8.
 
 // clang-format off
-EM_JS(void, qorvel_page_build_window, (const char* title, int width, int height), {
-    qorvelPage.buildWindow(UTF8ToString(title), width, height);
+EM_JS(double, qorvel_page_build_window, (const char* title, int width, int height), {
+    return qorvelPage.buildWindow(UTF8ToString(title), width, height);
 });
 EM_JS(void, qorvel_page_make_control, (int index, int kind, const char* name, int parent, int x, int y,
                                        int width, int height, int fontPixels, const char* face,
@@ -63,8 +63,10 @@ EM_JS(void, qorvel_page_label_begin, (int index, const char* font, int ink, int 
 EM_JS(void, qorvel_page_label_text, (int index, int x, int y, int width, int height, const char* text), {
     qorvelPage.labelText(index, x, y, width, height, UTF8ToString(text));
 });
+// The pixels are lent, not copied: the page copies them into the label's canvas before it returns.
 EM_JS(void, qorvel_page_label_pixels, (int index, const uint8_t* rgba, int left, int top, int width, int height), {
-    qorvelPage.labelPixels(index, HEAPU8.subarray(rgba, rgba + width * height * 4), left, top, width, height);
+    qorvelPage.labelPixels(index, new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
+                           left, top);
 });
 EM_JS(int, qorvel_page_face_colour, (), { return qorvelPage.faceColour(); });
 EM_JS(int, qorvel_page_system_text_colour, (), { return qorvelPage.systemTextColour(); });
@@ -154,7 +156,10 @@ bool WebBackend::Build(ControlModel& model) {
     tree_ = TreeOf(model.Form());
     const WindowRecord& window = model.Form().window;
     const ClientSize client = ClientSizeInFixedFrame(window);
-    qorvel_page_build_window(Utf8FromGbk(window.title).c_str(), client.width, client.height);
+    // The device pixels per window pixel the window will be shown at, so that the labels are
+    // painted for them once, not once more when it is shown.
+    const double ratio = qorvel_page_build_window(Utf8FromGbk(window.title).c_str(), client.width, client.height);
+    ratio_ = ratio > 0 ? ratio : 1.0;
     for (int index = 0; index < static_cast<int>(kControlCount); ++index) {
         const ControlState& control = model.Control(index);
         const ControlRecord& record = *control.record;

@@ -166,15 +166,20 @@
 
   // The whole window, scaled evenly to fit the viewport. The scale is chosen so that a board
   // cell is a whole number of device pixels: the board is drawn for the screen's pixels.
-  function layout() {
-    if (windowElement === null) return;
+  function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const fit = Math.min(window.innerWidth / windowSize.width, window.innerHeight / windowSize.height);
-    const cell = Math.max(1, Math.floor(16 * ratio * fit + 1e-9));
+    const fits = Math.min(window.innerWidth / windowSize.width, window.innerHeight / windowSize.height);
+    const cell = Math.max(1, Math.floor(16 * ratio * fits + 1e-9));
     scale = cell / (16 * ratio);
     deviceRatio = scale * ratio;
     windowDevice = { x: Math.max(0, Math.floor(((window.innerWidth - windowSize.width * scale) / 2) * ratio)),
                      y: Math.max(0, Math.floor(((window.innerHeight - windowSize.height * scale) / 2) * ratio)) };
+  }
+
+  function layout() {
+    if (windowElement === null) return;
+    fit();
+    const ratio = window.devicePixelRatio || 1;
     for (const element of [windowElement, faceElement]) {
       const style = element.style;
       style.left = `${windowDevice.x / ratio}px`;
@@ -231,9 +236,11 @@
     return measured(font, 'w' + text, (context) => Math.round(context.measureText(text).width));
   }
 
+  // The font's ascent and descent, whatever the text: measured on no text, as a character the
+  // page's face lacks would send Chromium searching the system's fonts for one that has it.
   function lineHeight(font) {
     return measured(font, 'line', (context) => {
-      const metrics = context.measureText('字');
+      const metrics = context.measureText('');
       return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
     });
   }
@@ -373,6 +380,9 @@
       document.addEventListener('keyup', () => { typedKey = false; }, true);
       window.addEventListener('resize', layout);
       watchPixelRatio();
+      // The labels are painted once, for the screen's pixels at the fit the window is shown at.
+      fit();
+      return deviceRatio;
     },
 
     makeControl(c) {
@@ -543,7 +553,8 @@
       style.lineHeight = px(height);
     },
 
-    labelPixels(index, rgba, left, top, width, height) {
+    // `image` is a view of the program's memory, good until this returns.
+    labelPixels(index, image, left, top) {
       const control = controls[index];
       if (!control.canvas) {
         control.canvas = document.createElement('canvas');
@@ -554,11 +565,11 @@
         control.element.classList.add('drawn');
       }
       const canvas = control.canvas;
-      canvas.width = width;
-      canvas.height = height;
+      canvas.width = image.width;
+      canvas.height = image.height;
       control.pixelLeft = left;
       control.pixelTop = top;
-      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      canvas.getContext('2d').putImageData(image, 0, 0);
       placeCanvas(control);
     },
 

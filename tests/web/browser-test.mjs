@@ -571,6 +571,10 @@ async function expectAccessibleTree(page, stones, turnCaption, when) {
   const inGame = turnCaption !== kNoGame;
   const cdp = await page.createCDPSession();
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  // The transparent label's own node, found from its element.
+  const { root: document } = await cdp.send('DOM.getDocument', { depth: 0 });
+  const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: document.nodeId, selector: `#control-${C.overlay}` });
+  const { nodes: overlayNodes } = await cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
   await cdp.detach();
   const value = (node, key) => (node[key] ? node[key].value : '');
   const property = (node, name) => {
@@ -597,9 +601,8 @@ async function expectAccessibleTree(page, stones, turnCaption, when) {
   }
   const credits = shown.filter((node) => value(node, 'role') === 'StaticText' && /制作|作者|电话/.test(value(node, 'name')));
   expect(credits.length === 3, `the credits are three lines of text ${when}`, credits.map((n) => value(n, 'name')).join('|'));
-  const overlay = shown.some((node) => value(node, 'role') === 'generic' && property(node, 'hidden') !== true &&
-                                        node.backendDOMNodeId !== undefined && false);
-  expect(!overlay, `the transparent label is presented to nobody ${when}`);
+  expect(overlayNodes.length > 0 && overlayNodes.every((node) => node.ignored), `the transparent label is presented to nobody ${when}`,
+         overlayNodes.map((node) => `${value(node, 'role')} ${node.ignored ? 'ignored' : 'shown'}`).join(', '));
   const live = shown.find((node) => property(node, 'live') === 'polite');
   expect(live !== undefined, `a polite live region says the announcements ${when}`);
   const status = nodes.find((node) => value(node, 'role') === 'status');
@@ -965,16 +968,26 @@ async function forcedColoursShown() {
   }
 
   // Forced colours turned on while the page is open, and off again: the board follows at once.
+  // The page hears of a change with the next frame, by the media query's change event: the
+  // test waits for its own listener, which runs after the page's.
   const page = await openPage({ width: kWindow.width, height: kWindow.height, deviceScaleFactor: 1 });
+  const switchMedia = async (features) => {
+    await page.evaluate(() => {
+      globalThis.qorvelTestSwitched = new Promise((resolve) => {
+        matchMedia('(forced-colors: active)').addEventListener('change', () => resolve(true), { once: true });
+        setTimeout(() => resolve(false), 5000);
+      });
+    });
+    await emulateMedia(page, features);
+    return page.evaluate(() => globalThis.qorvelTestSwitched);
+  };
   const before = await boardPixels(page);
-  await emulateMedia(page, forcedColours('dark'));
-  await settle(page);
+  expect(await switchMedia(forcedColours('dark')), 'the page hears forced colours turned on');
   const shown = await coloursShown(page);
   const during = await boardPixels(page);
   expect(shown.forced && during.counts[0][0] === shown.face.join() && before.counts[0][0] !== during.counts[0][0],
          'the board takes the system\'s colours when forced colours are turned on', `${before.counts[0][0]} then ${during.counts[0][0]}`);
-  await emulateMedia(page, []);
-  await settle(page);
+  expect(await switchMedia([]), 'the page hears forced colours turned off');
   const after = await boardPixels(page);
   let differing = 0;
   for (let i = 0; i < before.pixels.length; ++i) if (before.pixels[i] !== after.pixels[i]) differing += 1;

@@ -98,18 +98,14 @@ ControlModel::ControlModel(const FormDescription& form, std::span<const HandlerE
     }
 }
 
-ControlState* ControlModel::Find(WindowId window, ControlId control, PropertyError& error) {
+int ControlModel::Find(WindowId window, ControlId control, PropertyError& error) const {
     if (window != form_->window.identity) {
         error = PropertyError::UnknownWindow;
-        return nullptr;
+        return -1;
     }
     const int index = IndexOf(control);
-    if (index < 0) {
-        error = PropertyError::UnknownControl;
-        return nullptr;
-    }
-    error = PropertyError::None;
-    return &controls_[static_cast<std::size_t>(index)];
+    error = index < 0 ? PropertyError::UnknownControl : PropertyError::None;
+    return index;
 }
 
 void ControlModel::Notify(int index, Change change) {
@@ -131,8 +127,9 @@ void ControlModel::NotifyTextChanged(int index) {
 
 PropertyValue ControlModel::Get(WindowId window, ControlId id, int32_t number,
                                 PropertyError& error) {
-    ControlState* control = Find(window, id, error);
-    if (control == nullptr) return int32_t{0};
+    const int index = Find(window, id, error);
+    if (index < 0) return int32_t{0};
+    const ControlState* control = &Control(index);
     switch (number) {
         case property::Left: return int32_t{control->rect.x};
         case property::Top: return int32_t{control->rect.y};
@@ -151,11 +148,11 @@ PropertyValue ControlModel::Get(WindowId window, ControlId id, int32_t number,
     return AsText(control->text);
 }
 
-void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyValue value,
+void ControlModel::Set(WindowId window, ControlId id, int32_t number, PropertyValue&& value,
                        PropertyError& error) {
-    ControlState* control = Find(window, id, error);
-    if (control == nullptr) return;
-    const int index = static_cast<int>(control - controls_.data());
+    const int index = Find(window, id, error);
+    if (index < 0) return;
+    ControlState* control = &controls_[static_cast<std::size_t>(index)];
     const bool isText = number == property::Tag ||
                         (number >= 8 && number == TextPropertyOf(control->record->controlClass));
     if (number < 0 || (number > property::MousePointer && !isText)) {
@@ -221,7 +218,7 @@ void ControlModel::RunClickHandler(int index, const ControlState::Procedure& pro
     announcer_.Begin();
     Deliver([&] { (*handler)(); });
     Deliver([&] { announcer_.End(*this); });
-    if (!LastAnnouncement().empty() && backend_ != nullptr) backend_->Announce(LastAnnouncement());
+    if (backend_ != nullptr && !LastAnnouncement().empty()) backend_->Announce(LastAnnouncement());
 }
 
 void ControlModel::Click(int index) { RunClickHandler(index, Control(index).click); }

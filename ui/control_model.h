@@ -73,7 +73,7 @@ public:
     // Property access as the services define it. On failure `error` says why and the result
     // is 0; the caller decides what a failure means.
     PropertyValue Get(WindowId window, ControlId control, int32_t number, PropertyError& error);
-    void Set(WindowId window, ControlId control, int32_t number, PropertyValue value,
+    void Set(WindowId window, ControlId control, int32_t number, PropertyValue&& value,
              PropertyError& error);
 
     // ---- Events, as a window system reports them. All are dropped while events are held,
@@ -127,7 +127,8 @@ public:
     const std::string& LastAnnouncement() const { return announcer_.Said(); }
 
 private:
-    ControlState* Find(WindowId window, ControlId control, PropertyError& error);
+    // The index of the control, or -1 with `error` saying why not.
+    int Find(WindowId window, ControlId control, PropertyError& error) const;
     void Notify(int index, Change change);
     // The text or caption of `index` changed: it, and every control whose accessible texts are
     // made from it, are told.

@@ -39,13 +39,14 @@ void AppendTurn(std::string& said, std::string_view turnCaption) {
 }
 
 // The words of Announcement into `said`, from what the action changed; the step and the
-// review text are asked for only when the words need them.
+// review text are asked for only when the words need them. `inGame` is what the game button
+// says after the action (texts::GameInProgress).
 template <typename Step, typename Review>
-void Words(std::string& said, bool gameButtonRenamed, std::string_view gameButton,
-           std::string_view turnCaption, bool boardWritten, Step step, Review review) {
+void Words(std::string& said, bool gameButtonRenamed, bool inGame, std::string_view turnCaption,
+           bool boardWritten, Step step, Review review) {
     said.clear();
     if (gameButtonRenamed) {
-        if (!texts::GameInProgress(gameButton)) {
+        if (!inGame) {
             said.assign(kGameStopped);
         } else {
             said.assign(kGameStarted);
@@ -55,7 +56,7 @@ void Words(std::string& said, bool gameButtonRenamed, std::string_view gameButto
     }
     if (!boardWritten) return;
     // Outside a game the board changes only as a whole (a reset), even when one stone goes.
-    if (!texts::GameInProgress(gameButton)) {
+    if (!inGame) {
         said.assign(review());
         return;
     }
@@ -142,7 +143,8 @@ std::string Announcement(const GameView& before, const GameView& after, bool boa
     std::string said;
     std::vector<std::string_view> was;
     std::vector<std::string_view> is;
-    Words(said, after.gameButton != before.gameButton, after.gameButton, after.turn, boardWritten,
+    Words(said, after.gameButton != before.gameButton, texts::GameInProgress(after.gameButton), after.turn,
+          boardWritten,
           [&] {
               was = Stones(before.stones, before.noStones);
               is = Stones(after.stones, after.noStones);
@@ -163,20 +165,13 @@ ActionAnnouncer::ActionAnnouncer(const FormDescription& form)
     if (namer != ControlId{0}) boardNamer_ = ControlIndex(form, namer);
 }
 
-void ActionAnnouncer::Begin() {
-    boardWritten_ = false;
-    gameButtonWritten_ = false;
-    boardChange_ = {};
+void ActionAnnouncer::GameButtonWritten(std::string_view before, std::string_view after) {
+    if (!gameButtonWritten_) gameButtonBefore_.assign(before);
+    gameButtonWritten_ = true;
+    inGame_ = texts::GameInProgress(after);
 }
 
-void ActionAnnouncer::Written(int index, std::string_view before, std::string_view after) {
-    if (index == gameButton_) {
-        if (!gameButtonWritten_) gameButtonBefore_.assign(before);
-        gameButtonWritten_ = true;
-        inGame_ = texts::GameInProgress(after);
-    }
-    if (index == boardNamer_) emptyReview_.reset();
-    if (index != board_) return;
+void ActionAnnouncer::BoardWritten(std::string_view before, std::string_view after) {
     boardWritten_ = true;
     using Kind = texts::BoardWrite::Kind;
     // Outside a game every write of the board is told as the board's review text: what it
@@ -198,22 +193,25 @@ void ActionAnnouncer::Written(int index, std::string_view before, std::string_vi
 }
 
 void ActionAnnouncer::End(const ControlModel& model) {
-    const std::string& gameButton = model.Control(gameButton_).text;
-    Words(said_, gameButtonWritten_ && gameButton != gameButtonBefore_, gameButton, model.Control(turn_).text,
-          boardWritten_, [&] { return StepOf(boardChange_); },
-          [&]() -> const std::string& {
-              // The board's description puts its stones into words and nothing else.
-              const std::string& board = model.Control(board_).text;
-              if (texts::StoneOn(board)) {
-                  review_ = ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
-                  return review_;
-              }
-              if (!emptyReview_) {
-                  emptyReview_ = ReviewText(AccessibleName(model, board_),
-                                            AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
-              }
-              return *emptyReview_;
-          });
+    // inGame_ follows every write of the game button, so its caption is compared only when
+    // the handler wrote it.
+    const bool renamed = gameButtonWritten_ && model.Control(gameButton_).text != gameButtonBefore_;
+    Words(said_, renamed, inGame_, model.Control(turn_).text, boardWritten_, [&] { return StepOf(boardChange_); },
+          [&]() -> const std::string& { return BoardReview(model); });
+}
+
+const std::string& ActionAnnouncer::BoardReview(const ControlModel& model) {
+    // The board's description puts its stones into words and nothing else, so a board without
+    // stones has the review text of the empty board, worked out once.
+    if (!texts::StoneOn(model.Control(board_).text)) {
+        if (!emptyReview_) {
+            emptyReview_ = ReviewText(AccessibleName(model, board_),
+                                      AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
+        }
+        return *emptyReview_;
+    }
+    review_ = ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
+    return review_;
 }
 
 std::string Joined(std::string_view first, std::string_view then) {

@@ -52,15 +52,29 @@ public:
     explicit ActionAnnouncer(const FormDescription& form);
 
     // A click handler is about to run.
-    void Begin();
-    // The caption or text of control `index` goes from `before` to `after`.
-    void Written(int index, std::string_view before, std::string_view after);
+    void Begin() {
+        boardWritten_ = false;
+        gameButtonWritten_ = false;
+        boardChange_ = {};
+    }
+    // The caption or text of control `index` goes from `before` to `after`. Most writes are of
+    // controls whose texts make no words (the coordinate boxes), and are passed over here.
+    void Written(int index, std::string_view before, std::string_view after) {
+        if (index == board_) BoardWritten(before, after);
+        if (index == gameButton_) GameButtonWritten(before, after);
+        if (index == boardNamer_) emptyReview_.reset();
+    }
     // The handler has run: the words for what it wrote since Begin, as Announcement says them.
     void End(const ControlModel& model);
     // The words of the last End, "" when the handler changed nothing to tell.
     const std::string& Said() const { return said_; }
 
 private:
+    void BoardWritten(std::string_view before, std::string_view after);
+    void GameButtonWritten(std::string_view before, std::string_view after);
+    // The board's review text now, as the review commands read it.
+    const std::string& BoardReview(const ControlModel& model);
+
     int board_;
     int turn_;
     int gameButton_;

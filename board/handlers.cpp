@@ -11,10 +11,6 @@ namespace qorvel::board {
 namespace {
 
 // The handlers' own texts, GBK; those the form stores too are in services/form_texts.h.
-constexpr std::string_view kBlackToMove =
-    "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xBA\xDA\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（黑方执子）
-constexpr std::string_view kWhiteToMove =
-    "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xB0\xD7\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（白方执子）
 constexpr std::string_view kStop = "\xCD\xA3\xD6\xB9";   // 停止
 constexpr std::string_view kEnterCoordinates = "\xC7\xEB\xCA\xE4\xC8\xEB\xD7\xF8\xB1\xEA";  // 请输入坐标
 constexpr std::string_view kBoardIs19By19 =
@@ -118,8 +114,8 @@ void PlaceStone() {
         Warn(kPointTaken);
         return;
     }
-    const bool blackToMove = TextEquals(分组框1, property::Caption, kBlackToMove);
-    WriteText(分组框1, property::Caption, blackToMove ? kWhiteToMove : kBlackToMove);
+    const bool blackToMove = TextEquals(分组框1, property::Caption, texts::kBlackToMove);
+    WriteText(分组框1, property::Caption, blackToMove ? texts::kWhiteToMove : texts::kBlackToMove);
     const BoardGlyph stone = blackToMove ? BoardGlyph::BlackStone : BoardGlyph::WhiteStone;
     WriteBoard(PutGlyph(board, point->position, GbkOf(stone)));
     ClearCoordinateBoxes();
@@ -141,7 +137,7 @@ void ToggleGame() {
     const bool start = TextEquals(按钮1, property::ButtonCaption, texts::kStartCaption);
     SetGameControls(start);
     WriteText(按钮1, property::ButtonCaption, start ? kStop : texts::kStartCaption);
-    WriteText(分组框1, property::Caption, start ? kBlackToMove : texts::kTargetCaption);
+    WriteText(分组框1, property::Caption, start ? texts::kBlackToMove : texts::kTargetCaption);
     if (!start) ClearCoordinateBoxes();
 }
 

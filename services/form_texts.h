@@ -24,6 +24,11 @@
 namespace qorvel::texts {
 
 inline constexpr std::string_view kTargetCaption = "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3";  // 目标位置
+// 分组框1 during a game, naming the side to move.
+inline constexpr std::string_view kBlackToMove =
+    "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xBA\xDA\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（黑方执子）
+inline constexpr std::string_view kWhiteToMove =
+    "\xC4\xBF\xB1\xEA\xCE\xBB\xD6\xC3\xA3\xA8\xB0\xD7\xB7\xBD\xD6\xB4\xD7\xD3\xA3\xA9";  // 目标位置（白方执子）
 inline constexpr std::string_view kStartCaption = "\xBF\xAA\xCA\xBC";                  // 开始
 
 // ---- The board's description: "黑 4,4；白 16,16", or "空棋盘" (board/board_text.h).
@@ -122,11 +127,16 @@ constexpr bool StoneOn(std::string_view board) {
 // One stone in the words of the board's description, "黑 4,4", after `words`.
 inline void AppendStoneWords(std::string& words, BoardGlyph stone, BoardPoint point) {
     std::array<char, 12> number{};  // a 32-bit number in digits, without the heap to_string takes
+    // Appended by length: an append of an iterator range goes the long way of a replace.
+    const auto appendNumber = [&](int32_t value) {
+        const char* end = std::to_chars(number.data(), number.data() + number.size(), value).ptr;
+        words.append(number.data(), static_cast<std::size_t>(end - number.data()));
+    };
     words.append(stone == BoardGlyph::BlackStone ? kBlackWord : kWhiteWord);
     words += ' ';
-    words.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), point.x).ptr);
+    appendNumber(point.x);
     words += ',';
-    words.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), point.y).ptr);
+    appendNumber(point.y);
 }
 
 // What one write of the board caption changed.
@@ -179,10 +189,10 @@ inline BoardWrite ReadBoardWrite(std::string_view before, std::string_view after
 // Whether 按钮1's caption says a game is in progress: it reads 开始 only outside one.
 constexpr bool GameInProgress(std::string_view gameButton) { return gameButton != kStartCaption; }
 
-// The side to move as 分组框1's caption says it in its brackets: "黑方执子" out of
-// "目标位置（黑方执子）"; "" when the caption has none. Whole GBK characters only: a byte
-// search could match the trail byte of one character and the lead byte of the next.
-constexpr std::string_view TurnOf(std::string_view caption) {
+// The side to move as a caption says it in its brackets: "黑方执子" out of "目标位置（黑方执子）";
+// "" when the caption has none. Whole GBK characters only: a byte search could match the
+// trail byte of one character and the lead byte of the next.
+constexpr std::string_view BracketedTurn(std::string_view caption) {
     // （ and ）, A3A8 and A3A9: the trail byte at `at` of a character that begins with A3.
     const auto find = [caption](char trail, std::size_t from) {
         for (std::size_t at = from; at + 1 < caption.size();) {
@@ -196,6 +206,16 @@ constexpr std::string_view TurnOf(std::string_view caption) {
     const std::size_t closed = find('\xA9', opened + 2);
     if (closed == std::string_view::npos) return {};
     return caption.substr(opened + 2, closed - opened - 2);
+}
+
+// The side to move as 分组框1's caption says it, by the rule of BracketedTurn. The two
+// captions a game writes there are known, and are told without a search.
+constexpr std::string_view TurnOf(std::string_view caption) {
+    constexpr std::string_view black = BracketedTurn(kBlackToMove);
+    constexpr std::string_view white = BracketedTurn(kWhiteToMove);
+    if (caption == kBlackToMove) return black;
+    if (caption == kWhiteToMove) return white;
+    return BracketedTurn(caption);
 }
 
 static_assert(PointAtByte(0) == BoardPoint{1, 1} && PointAtByte(756) == BoardPoint{19, 19} &&

@@ -38,6 +38,7 @@
 #include "ui/qt/display_probe.h"
 #include "ui/qt/label_painter.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/wayland_modal.h"
 #include "ui/qt/widgets.h"
 #include "ui/window_rules.h"
 
@@ -442,6 +443,9 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
         kept.box = std::make_unique<QMessageBox>(IconOf(style), QString(), QString(), ButtonsOf(style), owner);
         kept.box->setWindowModality(Qt::ApplicationModal);
         if (owner != nullptr && QGuiApplication::platformName() != QLatin1String("xcb")) {
+            // mutter takes a parented box for an ordinary window, placed below its window and
+            // left without the keyboard when the window is clicked, unless told it is modal.
+            MarkModalOnWayland(*kept.box);
             // A Wayland compositor may give the keyboard to the window when it is clicked
             // (KWin), and the box, the one window that takes input, then hears no key: as an
             // owned box does on Windows, it comes to the front and takes the keyboard back

@@ -6,7 +6,8 @@
 # - it opens; a stone goes down by the mouse and one by the keyboard;
 # - a move on an occupied point opens the refusal box, and after a click on the board the box
 #   is still on screen, over the window; Return closes it and the window takes a move again;
-#   Esc then ends the program with exit code 0;
+#   the same for a second refusal (the kept box shown again); Esc then ends the program with
+#   exit code 0;
 # - the compositor's title bar offers no maximise button (Qt's own, drawn where a compositor
 #   draws none, is recorded but not held to it);
 # - it opens and ends on Esc with exit code 0 RUNS times in a row;
@@ -136,6 +137,17 @@ box_gone() {
   return 1
 }
 
+# Waits up to 3 s until the refusal box shows, the last capture in CAPTURE: KWin's XWayland can
+# take over a second to map the box again.
+box_appears() {
+  for _ in $(seq 15); do
+    capture "$1"
+    box_shown "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 start_program() {  # start_program LOG ENVIRONMENT...
   local log=$1
   shift
@@ -159,7 +171,7 @@ maximise_shown() {
 }
 
 table=$work/table.md
-printf '| compositor | way | opens | stone by mouse | stone by keyboard | box over the window after a click | Return closes it | Esc, exit 0 | maximise button | open-and-Esc runs |\n|---|---|---|---|---|---|---|---|---|---|\n' >"$table"
+printf '| compositor | way | opens | stone by mouse | stone by keyboard | box over the window after a click | Return closes it | a second box over the window, closed by Return | Esc, exit 0 | maximise button | open-and-Esc runs |\n|---|---|---|---|---|---|---|---|---|---|---|\n' >"$table"
 row=()
 note() { row+=("$1"); }  # one cell of the way's line in the table
 check() {  # check WHAT COMMAND...: a check, and its result in the table
@@ -206,6 +218,16 @@ for way in $ways; do
     capture "$work/$label-after-return-move.png"
     returned() { ! box_shown "$work/$label-after-return.png" && stone_at "$work/$label-after-return-move.png" 11 12 black; }
     check "Return closes the box and the window takes a move again" returned
+    # The box, kept, shows again for the next refusal: a new window each time for the
+    # compositor, which must again open it over the window and give it the keys.
+    point 11 12; click 480 64
+    again() {
+      box_appears "$work/$label-second-box.png"
+      box_over_window "$work/$label-second-box.png" || return 1
+      key Return
+      box_gone "$work/$label-second-box-after-return.png" || { echo "Return left the second box on the screen (see $work/$label-second-box-after-return.png)"; return 1; }
+    }
+    check "a second refusal box opens over the window, and Return closes it" again
     key Escape
     status=$(ended_with)
     check "Esc ends the program with exit code 0 (it ended with $status)" test "$status" = 0
@@ -218,7 +240,7 @@ for way in $ways; do
     fi
   else
     stop_process "$program_pid"; program_pid=""
-    for _ in 1 2 3 4 5 6; do note -; done
+    for _ in 1 2 3 4 5 6 7; do note -; done
   fi
   # Opened and ended on Esc, RUNS times.
   runs=$runs_native

@@ -54,9 +54,25 @@ public:
         : caption_(caption), characters_(characters), measure_(measure) {}
 
     // Width of the line as drawn: 16 per board glyph, the font's advance for each text run.
+    // The runs' widths, added up without making the runs: wrapping asks this for every word
+    // of a line, and a row of the board is nineteen words.
     int Width(std::size_t first, std::size_t last) const {
         int width = 0;
-        for (const LabelRun& run : Runs(first, last)) width += run.width;
+        std::u16string text;
+        for (std::size_t i = first; i < last; ++i) {
+            const Character& c = characters_[i];
+            if (IsLineBreak(c)) continue;
+            if (!c.boardGlyph) {
+                text.append(caption_.substr(c.begin, c.length));
+                continue;
+            }
+            if (!text.empty()) {
+                width += measure_.Width(text);
+                text.clear();
+            }
+            width += kGlyphCell;
+        }
+        if (!text.empty()) width += measure_.Width(text);
         return width;
     }
 

@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -369,14 +371,28 @@ void WebBackend::PaintLabel(int index) {
     const int top = static_cast<int>(std::lround(originY * ratio_));
     const int width = static_cast<int>(std::lround((originX + control.rect.width) * ratio_)) - left;
     const int height = static_cast<int>(std::lround((originY + control.rect.height) * ratio_)) - top;
-    std::vector<uint8_t> pixels;
+    // The label's background, row by row, then each glyph's coverage over it. The buffer is
+    // kept from one paint to the next, as the board is painted again after every move.
+    std::vector<uint8_t>& pixels = pixels_;
+    pixels.clear();
+    const uint8_t backRed = static_cast<uint8_t>(back.Red());
+    const uint8_t backGreen = static_cast<uint8_t>(back.Green());
+    const uint8_t backBlue = static_cast<uint8_t>(back.Blue());
     if (anyGlyph && width > 0 && height > 0) {
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        for (std::size_t at = 0; at < pixels.size(); at += 4) {
-            pixels[at] = static_cast<uint8_t>(back.Red());
-            pixels[at + 1] = static_cast<uint8_t>(back.Green());
-            pixels[at + 2] = static_cast<uint8_t>(back.Blue());
-            pixels[at + 3] = 255;
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        pixels.resize(row * static_cast<std::size_t>(height));
+        const uint8_t backPixel[4] = {backRed, backGreen, backBlue, 255};
+        for (std::size_t at = 0; at < row; at += 4) std::memcpy(&pixels[at], backPixel, 4);
+        for (std::size_t at = row; at < pixels.size(); at += row) std::memcpy(&pixels[at], pixels.data(), row);
+    }
+    // The ink over the background at each coverage, worked out once: nearly every pixel a
+    // glyph covers is still the background's.
+    std::array<std::array<uint8_t, 3>, 256> overBack{};
+    if (!pixels.empty()) {
+        for (int coverage = 1; coverage < 256; ++coverage) {
+            overBack[static_cast<std::size_t>(coverage)] = {Over(ink.Red(), backRed, coverage),
+                                                            Over(ink.Green(), backGreen, coverage),
+                                                            Over(ink.Blue(), backBlue, coverage)};
         }
     }
     const int side = GlyphCellPixels(ratio_);
@@ -390,16 +406,22 @@ void WebBackend::PaintLabel(int index) {
         // Each cell starts at the device pixel its window position falls on, so neighbours join.
         const int cellX = static_cast<int>(std::lround((originX + run.x) * ratio_)) - left;
         const int cellY = static_cast<int>(std::lround((originY + run.y) * ratio_)) - top;
-        for (int y = 0; y < side; ++y) {
-            const int py = cellY + y;
-            if (py < 0 || py >= height) continue;
-            for (int x = 0; x < side; ++x) {
-                const int px = cellX + x;
-                if (px < 0 || px >= width) continue;
-                const int coverage = mask->At(x, y);
+        // The part of the cell inside the label.
+        const int firstX = std::max(0, -cellX);
+        const int lastX = std::min(side, width - cellX);
+        const int firstY = std::max(0, -cellY);
+        const int lastY = std::min(side, height - cellY);
+        for (int y = firstY; y < lastY; ++y) {
+            const uint8_t* coverageRow = mask->Coverage().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(side);
+            uint8_t* pixel = &pixels[(static_cast<std::size_t>(cellY + y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(cellX + firstX)) * 4];
+            for (int x = firstX; x < lastX; ++x, pixel += 4) {
+                const int coverage = coverageRow[x];
                 if (coverage == 0) continue;
-                uint8_t* pixel = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(px)) * 4];
+                if (pixel[0] == backRed && pixel[1] == backGreen && pixel[2] == backBlue) {
+                    std::memcpy(pixel, overBack[static_cast<std::size_t>(coverage)].data(), 3);
+                    continue;
+                }
                 pixel[0] = Over(ink.Red(), pixel[0], coverage);
                 pixel[1] = Over(ink.Green(), pixel[1], coverage);
                 pixel[2] = Over(ink.Blue(), pixel[2], coverage);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/control_model.h"
@@ -57,6 +58,7 @@ private:
     FormTree tree_;
     bool built_ = false;
     double ratio_ = 1.0;
+    std::vector<uint8_t> pixels_;  // the last painted label's pixels, RGBA
 };
 
 // DecideKeyFor's answers besides an index.

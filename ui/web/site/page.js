@@ -245,6 +245,12 @@
     });
   }
 
+  // The message box's icon, fetched the first time it is asked for.
+  function messageIcon() {
+    const icon = document.getElementById('message-icon');
+    if (!icon.getAttribute('src')) icon.src = icon.dataset.src;
+  }
+
   function faceColour() {
     return systemColour('ButtonFace');
   }
@@ -511,6 +517,8 @@
       windowElement.hidden = false;
       layout();
       if (focus >= 0) controls[focus].element.focus();
+      // The message box's icon is fetched after the first frame, not beside the form's files.
+      requestAnimationFrame(() => setTimeout(messageIcon));
     },
 
     announce(words, status) {
@@ -581,6 +589,7 @@
     // A modal box: nothing else on the page takes input while it is open, and the focus goes
     // back where it was once it is closed. Esc closes it as its only button does.
     messageBox(message, style, caption) {
+      messageIcon();  // fetched already, unless the box comes before the form's first frame
       const box = document.getElementById('message-box');
       const captions = { 0: '确定', 1: '取消', 2: '中止', 3: '重试', 4: '忽略', 5: '是', 6: '否' };
       const sets = { 0: [0], 1: [0, 1], 2: [2, 3, 4], 3: [5, 6, 1], 4: [5, 6], 5: [3, 1] };

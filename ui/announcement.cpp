@@ -38,12 +38,13 @@ void AppendTurn(std::string& said, std::string_view turnCaption) {
     if (!turn.empty()) said.append(kComma).append(turn);
 }
 
-// The words of Announcement into `said`, from what the action changed; the step and the
-// review text are asked for only when the words need them. `inGame` is what the game button
-// says after the action (texts::GameInProgress).
-template <typename Step, typename Review>
-void Words(std::string& said, bool gameButtonRenamed, bool inGame, std::string_view turnCaption,
-           bool boardWritten, Step step, Review review) {
+// The words of Announcement, from what the action changed: true when they are the board's
+// review text, which the caller has or works out; otherwise they are put into `said`. The step
+// is asked for only when the words need it. `inGame` is what the game button says after the
+// action (texts::GameInProgress).
+template <typename Step>
+bool WordsOrReview(std::string& said, bool gameButtonRenamed, bool inGame, std::string_view turnCaption,
+                   bool boardWritten, Step step) {
     said.clear();
     if (gameButtonRenamed) {
         if (!inGame) {
@@ -52,27 +53,24 @@ void Words(std::string& said, bool gameButtonRenamed, bool inGame, std::string_v
             said.assign(kGameStarted);
             AppendTurn(said, turnCaption);
         }
-        return;
+        return false;
     }
-    if (!boardWritten) return;
+    if (!boardWritten) return false;
     // Outside a game the board changes only as a whole (a reset), even when one stone goes.
-    if (!inGame) {
-        said.assign(review());
-        return;
-    }
+    if (!inGame) return true;
     const StoneStep done = step();
     switch (done.kind) {
         case StoneStep::Kind::Placed:
             AppendStone(said, done);
             AppendTurn(said, turnCaption);
-            return;
+            return false;
         case StoneStep::Kind::Removed:
             AppendStone(said, done);
             said.append(" ").append(kTakenAway);
-            return;
+            return false;
         case StoneStep::Kind::Other: break;
     }
-    said.assign(review());
+    return true;
 }
 
 // Where `what` begins in `text` at a character boundary, or npos: a byte search alone could
@@ -143,15 +141,13 @@ std::string Announcement(const GameView& before, const GameView& after, bool boa
     std::string said;
     std::vector<std::string_view> was;
     std::vector<std::string_view> is;
-    Words(said, after.gameButton != before.gameButton, texts::GameInProgress(after.gameButton), after.turn,
-          boardWritten,
-          [&] {
-              was = Stones(before.stones, before.noStones);
-              is = Stones(after.stones, after.noStones);
-              return StepBetween(was, is);
-          },
-          [&] { return ReviewText(after.boardName, after.stones); });
-    return said;
+    const bool review = WordsOrReview(said, after.gameButton != before.gameButton,
+                                      texts::GameInProgress(after.gameButton), after.turn, boardWritten, [&] {
+                                          was = Stones(before.stones, before.noStones);
+                                          is = Stones(after.stones, after.noStones);
+                                          return StepBetween(was, is);
+                                      });
+    return review ? ReviewText(after.boardName, after.stones) : said;
 }
 
 ActionAnnouncer::ActionAnnouncer(const FormDescription& form)
@@ -196,19 +192,21 @@ void ActionAnnouncer::End(const ControlModel& model) {
     // inGame_ follows every write of the game button, so its caption is compared only when
     // the handler wrote it.
     const bool renamed = gameButtonWritten_ && model.Control(gameButton_).text != gameButtonBefore_;
-    Words(said_, renamed, inGame_, model.Control(turn_).text, boardWritten_, [&] { return StepOf(boardChange_); },
-          [&]() -> const std::string& { return BoardReview(model); });
+    const bool review = WordsOrReview(words_, renamed, inGame_, model.Control(turn_).text, boardWritten_,
+                                      [&] { return StepOf(boardChange_); });
+    said_ = review ? &BoardReview(model) : &words_;
 }
 
 const std::string& ActionAnnouncer::BoardReview(const ControlModel& model) {
     // The board's description puts its stones into words and nothing else, so a board without
     // stones has the review text of the empty board, worked out once.
     if (!texts::StoneOn(model.Control(board_).text)) {
-        if (!emptyReview_) {
+        if (!emptyReviewKnown_) {
             emptyReview_ = ReviewText(AccessibleName(model, board_),
                                       AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
+            emptyReviewKnown_ = true;
         }
-        return *emptyReview_;
+        return emptyReview_;
     }
     review_ = ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
     return review_;

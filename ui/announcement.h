@@ -50,6 +50,9 @@ std::string Announcement(const GameView& before, const GameView& after, bool boa
 class ActionAnnouncer {
 public:
     explicit ActionAnnouncer(const FormDescription& form);
+    // The words are pointed at in the announcer itself.
+    ActionAnnouncer(const ActionAnnouncer&) = delete;
+    ActionAnnouncer& operator=(const ActionAnnouncer&) = delete;
 
     // A click handler is about to run.
     void Begin() {
@@ -62,12 +65,12 @@ public:
     void Written(int index, std::string_view before, std::string_view after) {
         if (index == board_) BoardWritten(before, after);
         if (index == gameButton_) GameButtonWritten(before, after);
-        if (index == boardNamer_) emptyReview_.reset();
+        if (index == boardNamer_) emptyReviewKnown_ = false;
     }
     // The handler has run: the words for what it wrote since Begin, as Announcement says them.
     void End(const ControlModel& model);
     // The words of the last End, "" when the handler changed nothing to tell.
-    const std::string& Said() const { return said_; }
+    const std::string& Said() const { return *said_; }
 
 private:
     void BoardWritten(std::string_view before, std::string_view after);
@@ -84,9 +87,15 @@ private:
     bool gameButtonWritten_ = false;
     std::string gameButtonBefore_;  // 按钮1's caption before its first write since Begin
     texts::BoardWrite boardChange_;  // what the board's writes since Begin changed together
-    std::optional<std::string> emptyReview_;  // the review text of a board without stones
-    std::string review_;                      // of a board with stones, the last asked for
-    std::string said_;
+    // The review text of a board without stones, worked out again once the board's name
+    // changed; until then the last one, which the words of the last End may be.
+    std::string emptyReview_;
+    bool emptyReviewKnown_ = false;
+    std::string review_;  // of a board with stones, the last asked for
+    std::string words_;   // the words of the last End that are no review text
+    // The words of the last End: words_, or a review text held above, which changes only when
+    // an End asks for it again.
+    const std::string* said_ = &words_;
 };
 
 // Two announcements said as one, so the second does not cut the first off: "停止，对局开始，黑方执子".

@@ -147,7 +147,7 @@ const state = (page) => page.evaluate(() => {
     focus: document.activeElement ? document.activeElement.id : '',
     said: [...document.querySelectorAll('#announcements p')].map((p) => p.textContent).join('|'),
     saidCount: globalThis.qorvelTestSaid,
-    status: document.getElementById('status').textContent,
+    status: document.getElementById('status').getAttribute('aria-label'),
   };
 });
 
@@ -200,6 +200,8 @@ async function typeInto(page, index, text) {
 async function expectMessage(page, clickIndex, message) {
   const before = await state(page);
   await clickControl(page, clickIndex);
+  // The box opens a frame after the press, once the focus has left the window.
+  await page.waitForFunction(() => document.getElementById('message-box').open, { timeout: 2000 }).catch(() => {});
   const box = await page.evaluate(() => {
     const dialog = document.getElementById('message-box');
     return { open: dialog.open, caption: document.getElementById('message-caption').textContent,
@@ -208,9 +210,10 @@ async function expectMessage(page, clickIndex, message) {
              icon: !document.getElementById('message-icon').hidden &&
                    document.getElementById('message-icon').complete &&
                    document.getElementById('message-icon').naturalWidth > 0,
-             modal: dialog.matches(':modal'), focus: document.activeElement.textContent };
+             backdrop: !document.getElementById('message-backdrop').hidden,
+             focus: document.activeElement.textContent };
   });
-  if (!expect(box.open && box.modal, `message box "${message}" opens, modal`)) return;
+  if (!expect(box.open && box.backdrop, `message box "${message}" opens, over a backdrop`)) return;
   expect(box.caption === 'Velmar', 'message box caption "Velmar"', box.caption);
   expect(box.text === message, `message box text "${message}"`, box.text);
   expect(box.buttons.length === 1 && box.buttons[0] === '确定', 'message box has one button, 确定', box.buttons.join(','));
@@ -222,11 +225,14 @@ async function expectMessage(page, clickIndex, message) {
   const during = await state(page);
   expect(during.boxOpen && during.startStop === before.startStop && during.turn === before.turn,
          `a click on the window while "${message}" is open does nothing`, JSON.stringify(during));
+  expect(await page.evaluate(() => document.activeElement.parentElement.id === 'message-buttons'),
+         `Tab keeps the focus in the box while "${message}" is open`);
   const buttonAt = await page.evaluate(() => {
     const r = document.querySelector('#message-buttons button').getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
   });
   await page.mouse.click(...buttonAt);
+  await page.waitForFunction(() => !document.getElementById('message-box').open, { timeout: 2000 }).catch(() => {});
   await settle(page);
   const after = await state(page);
   expect(!after.boxOpen, 'the box closes on 确定');

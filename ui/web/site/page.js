@@ -31,6 +31,11 @@
   let windowDevice = { x: 0, y: 0 };  // the window's corner on the screen, in device pixels
   let stacking = 0;
   let lastPress = null;  // the last press, to tell a double-click
+  let inBox = false;     // a message box is open: the window takes nothing
+  let leaving = null;    // the timer that takes a closed box out of the page
+  let boxKeys = null;    // the open box's key handler
+  // How long a closed box stays in the accessible tree, unseen, after the focus has gone back.
+  const kBoxLeavingMs = 1000;
   const queue = [];
   let waiting = null;
   let measureContext = null;
@@ -259,7 +264,7 @@
 
   function pointerDown(event) {
     const index = indexOf(event.currentTarget);
-    if (index < 0 || !event.isPrimary || event.button !== 0) return;
+    if (inBox || index < 0 || !event.isPrimary || event.button !== 0) return;
     const control = controls[index];
     const bounds = windowElement.getBoundingClientRect();
     const origin = windowOrigin(index);
@@ -283,7 +288,7 @@
   }
 
   function keyDown(event) {
-    if (windowElement === null || document.getElementById('message-box').open || event.isComposing) return;
+    if (windowElement === null || inBox || event.isComposing) return;
     const windowKey = event.key === 'Escape' ? 0 : event.key === 'Tab' ? 1 : event.key === 'Enter' ? 2 : 3;
     if (windowKey === 3) return;
     const decision = Module._qorvel_decide_key(windowKey, modifiers(event), indexOf(document.activeElement));
@@ -292,7 +297,11 @@
     if (decision === Key.Close) {
       post([EventKind.Close, -1, 0, 0, 0]);
     } else if (decision >= 0) {
-      controls[decision].element.focus();
+      const next = controls[decision].element;
+      next.focus();
+      // A box the focus reaches by Tab has its text selected, as the desktop's boxes have and
+      // as a browser's own Tab does: what is typed then replaces it.
+      if (next instanceof HTMLInputElement) next.select();
     }
   }
 
@@ -522,13 +531,16 @@
     },
 
     announce(words, status) {
-      // The status first, which says nothing itself (its live setting is off); then a new
-      // element for the words, so that the same words twice are said twice.
-      document.getElementById('status').textContent = status;
+      // A new element for the words, so that the same words twice are said twice. The status,
+      // which says nothing itself, holds them as its name, not as text: a text put in it is
+      // a live change too, whatever its live setting, and a screen reader that takes the same
+      // text twice in a row for one message would take the words for the status's and say
+      // neither.
       const region = document.getElementById('announcements');
       const said = document.createElement('p');
       said.textContent = words;
       region.replaceChildren(said);
+      document.getElementById('status').setAttribute('aria-label', status);
     },
 
     textWidth,
@@ -601,16 +613,51 @@
       document.getElementById('message-text').textContent = message;
       const row = document.getElementById('message-buttons');
       const focused = document.activeElement;
+      inBox = true;
+      // A screen reader follows the focus by the accessible objects it is on. A modal dialog
+      // takes the page behind it out of the accessible tree, the focused control with it, and
+      // Orca, in Chromium, loses its way when the focus moves on from an object gone from the
+      // tree: it says nothing from then on. So the box is shown as a dialog that leaves the page
+      // where it is, and the page makes it modal itself: a backdrop takes every press, the keys
+      // stay in the box. When it closes, the focus goes back first, and the box stays in the
+      // tree, unseen, until a screen reader has had the time to follow the focus.
+      if (leaving !== null) {
+        clearTimeout(leaving);
+        leaving = null;
+        box.close();
+        box.classList.remove('leaving');
+      }
+      const backdrop = document.getElementById('message-backdrop');
       return new Promise((resolve) => {
         const finish = (code) => {
-          box.removeEventListener('cancel', cancel);
-          box.close();
+          if (boxKeys === null) return;
+          document.removeEventListener('keydown', boxKeys, true);
+          boxKeys = null;
+          backdrop.hidden = true;
+          box.classList.add('leaving');
           if (focused && focused !== document.body && focused.isConnected) focused.focus();
+          inBox = false;
+          leaving = setTimeout(() => {
+            leaving = null;
+            box.close();
+            box.classList.remove('leaving');
+          }, kBoxLeavingMs);
           resolve(code);
         };
-        const cancel = (event) => {
-          event.preventDefault();
-          finish(buttons.includes(1) ? 1 : buttons.length === 1 ? buttons[0] : 1);
+        // Esc closes it as the desktop's box does; Tab and Shift+Tab go round its buttons.
+        boxKeys = (event) => {
+          const inRow = [...row.children];
+          if (event.key === 'Escape') {
+            event.preventDefault();
+            event.stopPropagation();
+            finish(buttons.includes(1) ? 1 : buttons.length === 1 ? buttons[0] : 1);
+          } else if (event.key === 'Tab') {
+            event.preventDefault();
+            event.stopPropagation();
+            const at = inRow.indexOf(document.activeElement);
+            const step = event.shiftKey ? inRow.length - 1 : 1;
+            inRow[at < 0 ? 0 : (at + step) % inRow.length].focus();
+          }
         };
         row.replaceChildren(...buttons.map((code) => {
           const button = document.createElement('button');
@@ -619,8 +666,9 @@
           button.addEventListener('click', () => finish(code));
           return button;
         }));
-        box.addEventListener('cancel', cancel);
-        box.showModal();
+        document.addEventListener('keydown', boxKeys, true);
+        backdrop.hidden = false;
+        box.show();
         row.firstElementChild.focus();
       });
     },

@@ -4,18 +4,26 @@
 # it waits until Orca has said what the key should make it say, then a moment more, and checks
 # the lines Orca spoke for that key. Its report, one line per failed check and the closing
 # "N passed, N failed", goes to SESSION-FOLDER/report.
+# PROGRAM is the Linux program, or the address of the browser program's page, which is then
+# played in Chromium: the same game, the same words, where a page has what the window has.
 #   tests/qt/orca-game.sh PROGRAM SESSION-FOLDER
 set -uo pipefail
 program=$1
 session=$2
+case "$program" in
+  http://*) browser=1 ;;
+  *) browser=0 ;;
+esac
 log="$session/orca.log"
 : >"$session/report"
 . "$(dirname "$0")/../lib.sh"
 orca_pid=""
 program_pid=""
+browser_pid=""
 
 finish() {
   stop_process "$program_pid"
+  stop_process "$browser_pid"
   # Orca does not end on SIGTERM. Only this test's own Orca is killed, by its PID.
   if [ -n "$orca_pid" ]; then
     kill -KILL "$orca_pid" 2>/dev/null
@@ -65,7 +73,10 @@ said_once() {  # said_once TEXT WHEN: exactly one utterance holds TEXT
 # number whole, and it is the only one that says a digit.
 number_heard() {  # number_heard BOX NUMBER WHEN
   local after count
-  after=$(printf '%s\n' "$heard" | awk -v box="$1" 'found { print; exit } index($0, box) { found = 1 }')
+  # What follows the box's name: the rest of its utterance (a page's box is said with its
+  # number, "纵坐标 输入 12"), and the utterance after it.
+  after=$(printf '%s\n' "$heard" |
+    awk -v box="$1" 'found { print; exit } (at = index($0, box)) { print substr($0, at + length(box)); found = 1 }')
   printf '%s\n' "$after" | grep -Eq -- "$(number_regex "$2")"
   check $? "$3: $2 is said whole with the box" "$heard"
   count=$(printf '%s\n' "$heard" | grep -c '[0-9]')
@@ -103,46 +114,90 @@ enter_point() {  # enter_point X Y
   press Tab 落子
 }
 
+# The desktop's box has the buttons of the system's language; the page's box is in the
+# page's, Chinese.
 case "$LANG" in
   zh_CN*|zh_TW*) ok_button=确定 ;;
   *) ok_button=OK ;;
 esac
+[ "$browser" = 0 ] || ok_button=确定
 
 # Orca with a settings folder of its own, so it asks nothing and finds no one's settings. Its
 # log goes to a pseudo-terminal (script), where it is written line by line; on a plain file it
 # is block-buffered and its tail is lost when Orca is killed. Orca refuses to start while any
 # other Orca of the same user runs on the machine, so where a PID namespace can be had it gets
 # one, in which it sees no other; killing unshare there kills everything inside.
-launch="echo \$\$ >'$session/orca.pid'; exec orca -u '$session/orca' --debug-file /dev/stdout"
-if unshare --pid --fork --mount-proc --kill-child=SIGKILL true 2>/dev/null; then
-  unshare --pid --fork --mount-proc --kill-child=SIGKILL \
+start_orca() {
+  launch="echo \$\$ >'$session/orca.pid'; exec orca -u '$session/orca' --debug-file /dev/stdout"
+  if unshare --pid --fork --mount-proc --kill-child=SIGKILL true 2>/dev/null; then
+    unshare --pid --fork --mount-proc --kill-child=SIGKILL \
+      script -q -f -c "$launch" "$log" >/dev/null 2>&1 &
+    orca_pid=$!
+  else
     script -q -f -c "$launch" "$log" >/dev/null 2>&1 &
-  orca_pid=$!
-else
-  script -q -f -c "$launch" "$log" >/dev/null 2>&1 &
-  for _ in $(seq 50); do [ -s "$session/orca.pid" ] && break; sleep 0.1; done
-  orca_pid=$(cat "$session/orca.pid" 2>/dev/null)
-fi
-for _ in $(seq 300); do grep -aq "ORCA: Starting registry" "$log" 2>/dev/null && break; sleep 0.1; done
-if ! grep -aq "ORCA: Starting registry" "$log" 2>/dev/null; then
-  check 1 "Orca starts (its log: $log)" "$(tail -n 5 "$log" 2>/dev/null | tr -d '\r')"
-  exit 1
-fi
+    for _ in $(seq 50); do [ -s "$session/orca.pid" ] && break; sleep 0.1; done
+    orca_pid=$(cat "$session/orca.pid" 2>/dev/null)
+  fi
+  for _ in $(seq 300); do grep -aq "ORCA: Starting registry" "$log" 2>/dev/null && break; sleep 0.1; done
+  if ! grep -aq "ORCA: Starting registry" "$log" 2>/dev/null; then
+    check 1 "Orca starts (its log: $log)" "$(tail -n 5 "$log" 2>/dev/null | tr -d '\r')"
+    exit 1
+  fi
+}
 
-mark=$(log_lines)
-"$program" >"$session/program.log" 2>&1 &
-program_pid=$!
-for _ in $(seq 300); do spoken_since "$mark" | grep -q "开始" && break; sleep 0.1; done
-sleep 0.5
-heard=$(spoken_since "$mark")
-printf '%s\n' "$heard" | grep -q "Qorvel V1.10 - Velmar技术组"
-check $? "the window's title is said when it opens" "$heard"
-printf '%s\n' "$heard" | grep -q "开始"
-check $? "the focused 开始 is said when the window opens" "$heard"
+title="Qorvel V1.10 - Velmar技术组"
+if [ "$browser" = 1 ]; then
+  # Chromium with its settings in the session's folder, its accessibility on (it turns it on
+  # only for a screen reader it has seen start), and nothing of its own in the way: no first-run
+  # page, no translation offer for a Chinese page, no key ring. As root it runs only without its
+  # sandbox, and then --test-type keeps away the bar that warns of it, which Orca would read.
+  flags=(--user-data-dir="$session/chromium" --force-renderer-accessibility --no-first-run
+         --no-default-browser-check --disable-features=Translate --password-store=basic
+         --disable-background-networking --disable-component-update --window-position=0,0)
+  [ "$(id -u)" = 0 ] && flags+=(--no-sandbox --test-type)
+  chromium "${flags[@]}" --app="$program" >"$session/chromium.log" 2>&1 &
+  browser_pid=$!
+  # Orca starts once the page is up. Started before it, Orca reads the page as it loads, but in
+  # most runs here takes the page's "busy" and "no longer busy" out of order and then believes
+  # it is loading for good: it ignores what the page does next (the message box, among others).
+  for _ in $(seq 300); do xdotool search --name "^$title\$" >/dev/null 2>&1 && break; sleep 0.1; done
+  if ! xdotool search --name "^$title\$" >/dev/null 2>&1; then
+    check 1 "Chromium shows the page, titled $title (its log: $session/chromium.log)"
+    exit 1
+  fi
+  start_orca
+  for _ in $(seq 100); do spoken_since 0 | grep -q . && break; sleep 0.1; done
+  # Orca, started after the window had the focus, learns where the focus is from the next
+  # focus change: Tab, and back to the focused 开始. Then its title command says the page's
+  # title, the window's.
+  press Tab 重置
+  press shift+Tab 开始
+  said_once "开始" "the focused 开始, when the focus is back on it"
+  press Insert+KP_Enter "$title"
+  said_once "$title" "Orca's title command says the page's title"
+else
+  start_orca
+  mark=$(log_lines)
+  "$program" >"$session/program.log" 2>&1 &
+  program_pid=$!
+  for _ in $(seq 300); do spoken_since "$mark" | grep -q "开始" && break; sleep 0.1; done
+  sleep 0.5
+  heard=$(spoken_since "$mark")
+  printf '%s\n' "$heard" | grep -q "$title"
+  check $? "the window's title is said when it opens" "$heard"
+  printf '%s\n' "$heard" | grep -q "开始"
+  check $? "the focused 开始 is said when the window opens" "$heard"
+fi
 
 press space 对局开始
 said_once "对局开始，黑方执子" "start"
-said_once "停止" "start: the focused button's new name"
+if [ "$browser" = 1 ]; then
+  # Orca says no new name of a control in a page, not even the focused one's: where am I does.
+  press KP_Enter 停止
+  said_once "停止" "start: where am I says the focused button's new name"
+else
+  said_once "停止" "start: the focused button's new name"
+fi
 press Tab 落子
 # Entering the group says its caption once, as the group.
 said_once "目标位置（黑方执子）" "Tab into the 目标位置 group"
@@ -183,39 +238,68 @@ enter_point 3 17
 press space "白 3,17"
 said_once "白 3,17，黑方执子" "white 3,17"
 # Orca's status-bar command (after its title) says the last announcement, which tells the
-# turn, once.
-press "$status_bar" "白 3,17，黑方执子 "
-said_once "白 3,17，黑方执子" "the status bar after white 3,17"
-# Flat review, a line up from 落子 at a time, reaches the board and reads its stones; the
-# board's text keeps its words apart by spaces, and a stone's own space is a word joiner, which
-# says nothing: the line is the board's words.
+# turn, once. In Chromium Orca looks for the status bar in the window's own controls; it
+# finds the page's status only now and then, and says only its role then.
+if [ "$browser" = 0 ]; then
+  press "$status_bar" "白 3,17，黑方执子 "
+  said_once "白 3,17，黑方执子" "the status bar after white 3,17"
+fi
 joiner=$'\u2060'
 board_words=("棋盘：" "黑${joiner}4,4；" "黑${joiner}7,12；" "白${joiner}16,16；" "白${joiner}3,17")
 board_line="${board_words[*]}"
-board_read=1
-for _ in 1 2 3 4; do
-  press KP_Home "."
-  printf '%s\n' "$heard" | grep -qF -- "$board_line" && { board_read=0; break; }
-done
-check $board_read "flat review reads the board as ${board_line//$joiner/ }" "$heard"
-! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
-check $? "flat review says no line of the board" "$heard"
-press KP_Up "棋盘："
-said_once "$board_line" "flat review's current line (keypad 8) on the board"
-# Review by word (keypad 4, 5, 6): each stone is one word, with its own colour.
-press KP_Begin .
-words=("$heard")
-for _ in $(seq $((${#board_words[@]} - 1))); do
-  press KP_Right .
-  words+=("$heard")
-done
-for index in "${!board_words[@]}"; do
-  [ "${words[index]%" "}" = "${board_words[index]}" ]  # a word is said with the space after it
-  check $? "word review: word $((index + 1)) is ${board_words[index]//$joiner/ }" "${words[index]}"
-done
-press KP_Left "^${board_words[-2]}"
-said_once "${board_words[-2]}" "word review: keypad 4 goes back a stone"
-enter_point 4 4
+if [ "$browser" = 1 ]; then
+  # A page has no flat review: Orca reads it in browse mode, a line up from 落子 at a time
+  # (Up), and the board there is an image, said by its name and then its description: the
+  # words of the desktop's review line, name and stones, with the stones' own spaces.
+  board_name=${board_words[0]%：}
+  stones=$(printf '%s' "${board_words[@]:1}")
+  stones=${stones//$joiner/ }
+  board_read=1
+  for _ in 1 2 3 4 5 6 7; do
+    press Up .
+    # Orca ends a line it reads in browse mode with a full stop.
+    printf '%s\n' "$heard" | sed 's/\.$//' | grep -qxF -- "$stones" && { board_read=0; break; }
+  done
+  check $board_read "browse mode reads the board's stones as $stones" "$heard"
+  said_once "$board_name" "browse mode on the board: its name"
+  ! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
+  check $? "browse mode says no line of the board" "$heard"
+  # Tab goes on from where the reading is, the board: into the group, its first box.
+  press Tab 横坐标
+  type_number 4
+  press Tab 纵坐标
+  type_number 4
+  press Tab 停止
+  press Tab 落子
+else
+  # Flat review, a line up from 落子 at a time, reaches the board and reads its stones; the
+  # board's text keeps its words apart by spaces, and a stone's own space is a word joiner, which
+  # says nothing: the line is the board's words.
+  board_read=1
+  for _ in 1 2 3 4; do
+    press KP_Home "."
+    printf '%s\n' "$heard" | grep -qF -- "$board_line" && { board_read=0; break; }
+  done
+  check $board_read "flat review reads the board as ${board_line//$joiner/ }" "$heard"
+  ! printf '%s\n' "$heard" | grep -q '[╔╗╚╝╦╩╠╣╬╋]'
+  check $? "flat review says no line of the board" "$heard"
+  press KP_Up "棋盘："
+  said_once "$board_line" "flat review's current line (keypad 8) on the board"
+  # Review by word (keypad 4, 5, 6): each stone is one word, with its own colour.
+  press KP_Begin .
+  words=("$heard")
+  for _ in $(seq $((${#board_words[@]} - 1))); do
+    press KP_Right .
+    words+=("$heard")
+  done
+  for index in "${!board_words[@]}"; do
+    [ "${words[index]%" "}" = "${board_words[index]}" ]  # a word is said with the space after it
+    check $? "word review: word $((index + 1)) is ${board_words[index]//$joiner/ }" "${words[index]}"
+  done
+  press KP_Left "^${board_words[-2]}"
+  said_once "${board_words[-2]}" "word review: keypad 4 goes back a stone"
+  enter_point 4 4
+fi
 press space "$ok_button"
 said_once "此处已有棋子" "4,4 again"
 printf '%s\n' "$heard" | grep -qF "$ok_button"
@@ -230,26 +314,42 @@ press Tab 提子
 press space 已提走
 said_once "白 16,16 已提走" "remove 16,16"
 # After a removal the status bar adds the turn, which the words of the removal do not say.
-press "$status_bar" "已提走，黑方执子"
-said_once "白 16,16 已提走，黑方执子" "the status bar after the removal"
+if [ "$browser" = 0 ]; then
+  press "$status_bar" "已提走，黑方执子"
+  said_once "白 16,16 已提走，黑方执子" "the status bar after the removal"
+fi
 press Tab 横坐标
 press Tab 纵坐标
 press Tab 停止
 press space 对局停止
 said_once "对局停止" "stop"
-said_once "开始" "stop: the focused button's new name"
+if [ "$browser" = 1 ]; then
+  press KP_Enter 开始
+  said_once "开始" "stop: where am I says the focused button's new name"
+else
+  said_once "开始" "stop: the focused button's new name"
+fi
 press Tab 重置
 press space "棋盘："
 said_once "棋盘：空棋盘" "reset"
-press Escape .
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program_pid" 2>/dev/null; then
-  check 1 "Esc closes the window and ends the program"
+if [ "$browser" = 1 ]; then
+  # A page cannot close itself: the board goes, one line says so, and the focus is on its link
+  # that opens the board again, which is what Orca says.
+  press Escape 重新打开
+  said_once "重新打开" "Esc: the focus on the link that opens the board again"
+  ! printf '%s\n' "$heard" | grep -Eq '开始|落子|目标位置'
+  check $? "Esc: nothing of the board is said after it closed" "$heard"
 else
-  wait "$program_pid"
-  code=$?
-  program_pid=""
-  check $(( code == 0 ? 0 : 1 )) "Esc closes the window and the program exits with 0 (exit code $code)"
+  press Escape .
+  for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    check 1 "Esc closes the window and ends the program"
+  else
+    wait "$program_pid"
+    code=$?
+    program_pid=""
+    check $(( code == 0 ? 0 : 1 )) "Esc closes the window and the program exits with 0 (exit code $code)"
+  fi
 fi
 # What Orca was sent, it could read: no object in place of a text.
 bad=$(tr -d '\r' <"$log" | grep -ac "bad content sent to speak" || true)

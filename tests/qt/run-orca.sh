@@ -5,10 +5,19 @@
 # starts the AT-SPI bus, and Orca with a settings folder of the test's own. No speech server
 # is used: Orca writes what it would say into its debug log ("SPEECH OUTPUT"), which
 # orca-game.sh reads after every key. Played once in each of the locales below.
+# With --browser, the same game is played on the browser program's page (SITE, the web
+# preset's build/web/site), served on this machine by scripts/serve-web, in Chromium.
 #   tests/qt/run-orca.sh PROGRAM WORK-FOLDER
+#   tests/qt/run-orca.sh --browser SITE WORK-FOLDER
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../lib.sh"
+browser=0
+if [ "${1:-}" = --browser ]; then
+  browser=1
+  shift
+fi
+[ $# -eq 2 ] || fail "usage: run-orca.sh PROGRAM WORK-FOLDER, or run-orca.sh --browser SITE WORK-FOLDER"
 program=$(realpath "$1")
 work=$2
 locales=(zh_CN.UTF-8 C.UTF-8)
@@ -21,7 +30,21 @@ need_locales zh_CN.UTF-8
 rm -rf "$work"
 mkdir -p "$work"
 openbox_pid=""
-on_exit 'stop_process "$openbox_pid"'
+server_pid=""
+on_exit 'stop_process "$openbox_pid"; stop_process "$server_pid"'
+if [ "$browser" = 1 ]; then
+  need_tools test chromium python3
+  [ -f "$program/index.html" ] || fail "no browser program in $program: build the web preset (cmake --workflow --preset web)"
+  # On a free port; its first line is its address.
+  "$here/../../scripts/serve-web" "$program" --port 0 --quiet >"$work/serve.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do grep -q '^Serving ' "$work/serve.log" && break; sleep 0.1; done
+  grep -q '^Serving ' "$work/serve.log" || fail "scripts/serve-web did not start: $(cat "$work/serve.log")"
+  program=$(sed -n 's/^Serving .* at \(http:[^ ]*\)$/\1/p' "$work/serve.log")
+  # The page is in Chinese in every locale; Orca's own words are the locale's. Played once, in
+  # the players' locale.
+  locales=(zh_CN.UTF-8)
+fi
 
 for name in "${locales[@]}"; do
   session="$work/$name"

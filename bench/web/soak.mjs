@@ -90,7 +90,8 @@ try {
     await click(at.place);
     await waitFor('the message box', () => document.getElementById('message-box').open);
     await page.keyboard.press('Enter');
-    await waitFor('the message box closing', () => !document.getElementById('message-box').open);
+    // Closed for the player once its backdrop goes (the box itself stays a moment, unseen).
+    await waitFor('the message box closing', () => document.getElementById('message-backdrop').hidden);
     done += 1;
   };
 

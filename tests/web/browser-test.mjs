@@ -143,7 +143,9 @@ const state = (page) => page.evaluate(() => {
     startStop: control(6).textContent, turn: control(1).querySelector('legend').textContent,
     stones: control(0).getAttribute('aria-description'),
     enabled: [2, 3, 6, 7, 8, 9].map((index) => !control(index).disabled),
-    boxOpen: document.getElementById('message-box').open,
+    // A closed box stays a moment in the page, unseen and taking nothing (page.js).
+    boxOpen: document.getElementById('message-box').open &&
+             !document.getElementById('message-box').classList.contains('leaving'),
     focus: document.activeElement ? document.activeElement.id : '',
     said: [...document.querySelectorAll('#announcements p')].map((p) => p.textContent).join('|'),
     saidCount: globalThis.qorvelTestSaid,
@@ -232,7 +234,7 @@ async function expectMessage(page, clickIndex, message) {
     return [r.left + r.width / 2, r.top + r.height / 2];
   });
   await page.mouse.click(...buttonAt);
-  await page.waitForFunction(() => !document.getElementById('message-box').open, { timeout: 2000 }).catch(() => {});
+  await page.waitForFunction(() => document.getElementById('message-backdrop').hidden, { timeout: 2000 }).catch(() => {});
   await settle(page);
   const after = await state(page);
   expect(!after.boxOpen, 'the box closes on 确定');

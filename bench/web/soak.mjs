@@ -7,18 +7,26 @@
 // description with the stone or without it, the message box open or closed), so no input is
 // sent ahead of the page.
 //
-// After the warm-up (half placements and removals, half refusals) it prints, every `--every`
-// actions of the placement phase and then of the refusal phase, the JavaScript heap in use
-// after a garbage collection and the WebAssembly memory, and their change since the warm-up.
-// A benchmark: it asserts nothing about the figures; it fails only when the page does not do
-// what an action asks.
-//   node bench/web/soak.mjs [--site build/web/site] [--warm-up 100] [--moves 10000]
-//                           [--refusals 10000] [--every 1000]
+// It prints the memory once the page is loaded, after the warm-up (`--warm-up` actions, half
+// placements and removals, half refusals) and every `--every` actions of the placement phase
+// and then of the refusal phase, each after a garbage collection: the JavaScript heap in use,
+// the part of it that is compiled code, the rest (the page's objects), the DOM's nodes and
+// event listeners, and the WebAssembly memory, with the changes since the warm-up. Compiled
+// code is counted apart because V8 keeps compiling the functions a long run makes hot, and
+// more of them the longer it runs, until it has compiled them all: it levels off, and it is
+// not what an action leaves behind.
+//
+// A benchmark: it fails when the page does not do what an action asks and, with
+// --most-growth, when the page's objects (the heap less its compiled code) have grown by more
+// than KB since the warm-up at any of those points, or the DOM's nodes or listeners, or the
+// WebAssembly memory, have grown at all, with one line naming the figure.
+//   node bench/web/soak.mjs [--site build/web/site] [--warm-up 200] [--moves 10000]
+//                           [--refusals 10000] [--every 1000] [--most-growth KB]
 import path from 'node:path';
 import { defaultSite, fail, launch, options, serve } from './lib.mjs';
 
 const name = 'soak';
-const settings = options({ site: defaultSite, warmUp: 100, moves: 10000, refusals: 10000, every: 1000 });
+const settings = options({ site: defaultSite, warmUp: 200, moves: 10000, refusals: 10000, every: 1000, mostGrowth: -1 });
 const TIMEOUT = 20000;  // milliseconds any one step may take before the run is given up
 
 const server = await serve(name, path.resolve(settings.site));
@@ -59,9 +67,6 @@ try {
   const click = (where) => page.mouse.click(where.x, where.y);
   const empty = await description();
 
-  await click(at.start);
-  await waitFor('the game starting', () => !document.querySelector('[data-name="按钮4"]').disabled);
-
   let next = 0;
   const placeAndRemove = async () => {
     const p = next;
@@ -95,23 +100,68 @@ try {
     done += 1;
   };
 
+  // The heap after a collection, and how much of it is compiled code: V8's own code objects and
+  // what belongs to them, from a heap snapshot.
+  const compiledCode = async () => {
+    const chunks = [];
+    const take = (event) => chunks.push(event.chunk);
+    cdp.on('HeapProfiler.addHeapSnapshotChunk', take);
+    await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false, captureNumericValue: false });
+    cdp.off('HeapProfiler.addHeapSnapshotChunk', take);
+    const snapshot = JSON.parse(chunks.join(''));
+    const fields = snapshot.snapshot.meta.node_fields;
+    const code = snapshot.snapshot.meta.node_types[0].indexOf('code');
+    const type = fields.indexOf('type');
+    const size = fields.indexOf('self_size');
+    let bytes = 0;
+    for (let i = 0; i < snapshot.nodes.length; i += fields.length) {
+      if (snapshot.nodes[i + type] === code) bytes += snapshot.nodes[i + size];
+    }
+    return bytes;
+  };
   const memory = async () => {
     await cdp.send('HeapProfiler.collectGarbage');
+    const code = await compiledCode();
+    // The snapshot collects again before it is taken; the heap is read after that.
     const heap = await cdp.send('Runtime.getHeapUsage');
+    const dom = await cdp.send('Memory.getDOMCounters');
     const wasm = await page.evaluate(() => Module.HEAPU8.length);
-    return { heap: Math.round(heap.usedSize / 1024), wasm: Math.round(wasm / 1024) };
+    const kB = (bytes) => Math.round(bytes / 1024);
+    return { heap: kB(heap.usedSize), code: kB(code), objects: kB(heap.usedSize - code), nodes: dom.nodes,
+             listeners: dom.jsEventListeners, wasm: kB(wasm) };
   };
 
-  for (let i = 0; i < settings.warmUp; i += 2) {
+  const columns = [['phase', 24], ['actions', 8], ['JS kB', 8], ['change', 7], ['code kB', 9], ['objects kB', 11],
+                   ['change', 7], ['nodes', 7], ['listeners', 10], ['wasm kB', 9], ['change', 7]];
+  console.log(columns.map(([title, width], i) => (i === 0 ? title.padEnd(width) : title.padStart(width))).join(''));
+  let base = null;
+  let most = null;  // the largest growth of the page's objects, and where
+  const row = (phase, actions, now) => {
+    const from = base || now;
+    const values = [phase, actions, now.heap, now.heap - from.heap, now.code, now.objects, now.objects - from.objects,
+                    now.nodes, now.listeners, now.wasm, now.wasm - from.wasm];
+    console.log(values.map((value, i) => (i === 0 ? String(value).padEnd(columns[i][1]) : String(value).padStart(columns[i][1]))).join(''));
+    if (base === null) return;
+    if (most === null || now.objects - base.objects > most.growth) most = { growth: now.objects - base.objects, phase, actions };
+    if (settings.mostGrowth < 0) return;
+    const grown = [['DOM nodes', now.nodes - base.nodes, ''], ['event listeners', now.listeners - base.listeners, ''],
+                   ['WebAssembly memory', now.wasm - base.wasm, ' kB']].find(([, growth]) => growth > 0);
+    if (grown) fail(name, `the ${grown[0]} grew by ${grown[1]}${grown[2]} after the warm-up (at ${phase} ${actions}): the page keeps something of every action`);
+    if (now.objects - base.objects > settings.mostGrowth) {
+      fail(name, `the page's objects (the JavaScript heap less its compiled code) grew by ${now.objects - base.objects} kB ` +
+                 `after the warm-up (at ${phase} ${actions}), more than ${settings.mostGrowth} kB: the page keeps something of every action`);
+    }
+  };
+
+  row('page loaded', 0, await memory());
+  await click(at.start);
+  await waitFor('the game starting', () => !document.querySelector('[data-name="按钮4"]').disabled);
+  while (done < settings.warmUp) {
     await placeAndRemove();
     await refuse();
     await refuse();
   }
-  const base = await memory();
-  const row = (phase, actions, now) => console.log(
-    `${phase.padEnd(24)}${String(actions).padStart(8)}${String(now.heap).padStart(10)}${String(now.heap - base.heap).padStart(8)}` +
-    `${String(now.wasm).padStart(10)}${String(now.wasm - base.wasm).padStart(8)}`);
-  console.log(`${'phase'.padEnd(24)}${'actions'.padStart(8)}${'JS kB'.padStart(10)}${'change'.padStart(8)}${'wasm kB'.padStart(10)}${'change'.padStart(8)}`);
+  base = await memory();
   row('after warm-up', done, base);
   done = 0;
   for (let actions = 0; actions < settings.moves;) {
@@ -124,7 +174,8 @@ try {
     actions += 1;
     if (actions % settings.every === 0) row('refused placements', actions, await memory());
   }
-  console.log(`${settings.moves + settings.refusals} actions after the warm-up`);
+  console.log(`${settings.moves + settings.refusals} actions after the warm-up; the page's objects grew by at most ` +
+              `${most ? most.growth : 0} kB since it`);
 } finally {
   await browser.close();
   server.stop();

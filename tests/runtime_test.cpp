@@ -243,6 +243,32 @@ TEST_F(RuntimeDeathTest, FailuresOfTheServicesEndWithMinusOneAndAnErrorReport) {
         exitsWithMinusOne, "handler");
 }
 
+// A property of a window or control the form lacks, read or written, ends the program with
+// the request named.
+TEST_F(RuntimeDeathTest, PropertiesOfWhatTheFormLacksEndTheProgram) {
+    const struct {
+        const char* name;
+        void (*request)();
+        const char* report;
+    } cases[] = {
+        {"read of an unknown window", [] { GetProperty(WindowId{1}, 标签1, property::Caption); }, "unknown window"},
+        {"write of an unknown window", [] { SetProperty(WindowId{1}, 标签1, property::Caption, Text("x")); },
+         "unknown window"},
+        {"write of an unknown control",
+         [] { SetProperty(MainWindow, ControlId{0x1234}, property::Caption, Text("x")); }, "unknown control"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                ui::StartServices(nullptr, board::Handlers());
+                ui::LoadWindow(MainWindow);
+                c.request();
+            },
+            ::testing::ExitedWithCode(255), c.report);
+    }
+}
+
 // Memory that runs out anywhere in the program's life outside a handler (a handler's own
 // failure is the model's to report) ends it like any other failure of the services: the
 // error box says so, and the exit code is -1.

@@ -11,10 +11,11 @@
 // placements and removals, half refusals) and every `--every` actions of the placement phase
 // and then of the refusal phase, each after a garbage collection: the JavaScript heap in use,
 // the part of it that is compiled code, the rest (the page's objects), the DOM's nodes and
-// event listeners, and the WebAssembly memory, with the changes since the warm-up. Compiled
-// code is counted apart because V8 keeps compiling the functions a long run makes hot, and
-// more of them the longer it runs, until it has compiled them all: it levels off, and it is
-// not what an action leaves behind.
+// event listeners, the WebAssembly memory, with the changes since the warm-up, and the
+// WebAssembly module's compiled code. Compiled code is counted apart because V8 keeps
+// compiling the functions a long run makes hot, optimised, and more of them the longer it
+// runs, until it has compiled them all: it levels off, and it is not what an action leaves
+// behind.
 //
 // A benchmark: it fails when the page does not do what an action asks and, with
 // --most-growth, when the page's objects (the heap less its compiled code) have grown by more
@@ -100,8 +101,9 @@ try {
     done += 1;
   };
 
-  // The heap after a collection, and how much of it is compiled code: V8's own code objects and
-  // what belongs to them, from a heap snapshot.
+  // How much of the heap is compiled code, V8's own code objects and what belongs to them, and
+  // how much the WebAssembly module's compiled code takes beside the heap (V8 compiles its hot
+  // functions again, optimised, as it does the page's): from a heap snapshot.
   const compiledCode = async () => {
     const chunks = [];
     const take = (event) => chunks.push(event.chunk);
@@ -112,13 +114,17 @@ try {
     const fields = snapshot.snapshot.meta.node_fields;
     const code = snapshot.snapshot.meta.node_types[0].indexOf('code');
     const type = fields.indexOf('type');
+    const named = fields.indexOf('name');
     const size = fields.indexOf('self_size');
-    let bytes = 0;
+    const module = snapshot.strings.findIndex((text) => text.includes('(WasmNativeModule)'));
+    const bytes = { js: 0, wasm: 0 };
     for (let i = 0; i < snapshot.nodes.length; i += fields.length) {
-      if (snapshot.nodes[i + type] === code) bytes += snapshot.nodes[i + size];
+      if (snapshot.nodes[i + type] === code) bytes.js += snapshot.nodes[i + size];
+      if (snapshot.nodes[i + named] === module) bytes.wasm += snapshot.nodes[i + size];
     }
     return bytes;
   };
+  // Each figure after a garbage collection.
   const memory = async () => {
     await cdp.send('HeapProfiler.collectGarbage');
     const code = await compiledCode();
@@ -127,19 +133,19 @@ try {
     const dom = await cdp.send('Memory.getDOMCounters');
     const wasm = await page.evaluate(() => Module.HEAPU8.length);
     const kB = (bytes) => Math.round(bytes / 1024);
-    return { heap: kB(heap.usedSize), code: kB(code), objects: kB(heap.usedSize - code), nodes: dom.nodes,
-             listeners: dom.jsEventListeners, wasm: kB(wasm) };
+    return { heap: kB(heap.usedSize), code: kB(code.js), objects: kB(heap.usedSize - code.js), nodes: dom.nodes,
+             listeners: dom.jsEventListeners, wasm: kB(wasm), wasmCode: kB(code.wasm) };
   };
 
   const columns = [['phase', 24], ['actions', 8], ['JS kB', 8], ['change', 7], ['code kB', 9], ['objects kB', 11],
-                   ['change', 7], ['nodes', 7], ['listeners', 10], ['wasm kB', 9], ['change', 7]];
+                   ['change', 7], ['nodes', 7], ['listeners', 10], ['wasm kB', 9], ['change', 7], ['wasm code kB', 14]];
   console.log(columns.map(([title, width], i) => (i === 0 ? title.padEnd(width) : title.padStart(width))).join(''));
   let base = null;
   let most = null;  // the largest growth of the page's objects, and where
   const row = (phase, actions, now) => {
     const from = base || now;
     const values = [phase, actions, now.heap, now.heap - from.heap, now.code, now.objects, now.objects - from.objects,
-                    now.nodes, now.listeners, now.wasm, now.wasm - from.wasm];
+                    now.nodes, now.listeners, now.wasm, now.wasm - from.wasm, now.wasmCode];
     console.log(values.map((value, i) => (i === 0 ? String(value).padEnd(columns[i][1]) : String(value).padStart(columns[i][1]))).join(''));
     if (base === null) return;
     if (most === null || now.objects - base.objects > most.growth) most = { growth: now.objects - base.objects, phase, actions };

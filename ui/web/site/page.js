@@ -298,10 +298,13 @@
       post([EventKind.Close, -1, 0, 0, 0]);
     } else if (decision >= 0) {
       const next = controls[decision].element;
-      next.focus();
       // A box the focus reaches by Tab has its text selected, as the desktop's boxes have and
-      // as a browser's own Tab does: what is typed then replaces it.
-      if (next instanceof HTMLInputElement) next.select();
+      // as a browser's own Tab does: what is typed then replaces it. Selected before the focus
+      // comes, which keeps it: a screen reader says the box with its selection once, where a
+      // selection made after the focus is a change of its own, said again, and at times
+      // before the box.
+      if (next instanceof HTMLInputElement) next.setSelectionRange(0, next.value.length);
+      next.focus();
     }
   }
 

@@ -143,14 +143,18 @@ void WrapParagraph(const std::vector<Character>& characters, std::size_t first, 
                    const LineBuilder& builder, std::vector<LineRange>& lines) {
     std::size_t start = first;
     while (true) {
+        // The rest fits: one line, measured once rather than once a word (a line only gets
+        // wider as it gets longer). Most labels are a line or a few short paragraphs.
+        if (builder.Width(start, last) <= width) {
+            lines.push_back({start, last});
+            return;
+        }
         std::size_t end = start;  // the line so far is [start, end)
         while (end < last) {
             std::size_t wordBegin = end;
             while (wordBegin < last && IsSpace(characters[wordBegin])) ++wordBegin;
-            if (wordBegin == last) {  // only spaces left: they end the line if they fit
-                if (builder.Width(start, last) <= width) end = last;
-                break;
-            }
+            // Only spaces left, which do not fit (the rest did not): they vanish at the break.
+            if (wordBegin == last) break;
             std::size_t wordEnd = wordBegin + 1;
             if (!StandsAlone(characters[wordBegin])) {
                 while (wordEnd < last && !IsSpace(characters[wordEnd]) && !StandsAlone(characters[wordEnd])) ++wordEnd;

@@ -167,15 +167,8 @@ void ActionAnnouncer::GameButtonWritten(std::string_view before, std::string_vie
     inGame_ = texts::GameInProgress(after);
 }
 
-void ActionAnnouncer::BoardWritten(std::string_view before, std::string_view after) {
-    boardWritten_ = true;
+void ActionAnnouncer::BoardChanged(std::string_view before, std::string_view after) {
     using Kind = texts::BoardWrite::Kind;
-    // Outside a game every write of the board is told as the board's review text: what it
-    // changed is not read.
-    if (!inGame_) {
-        boardChange_.kind = Kind::Other;
-        return;
-    }
     const texts::BoardWrite write = texts::ReadBoardWrite(before, after);
     if (write.kind == Kind::Unchanged) return;
     if (boardChange_.kind == Kind::Unchanged) {
@@ -200,16 +193,20 @@ void ActionAnnouncer::End(const ControlModel& model) {
 const std::string& ActionAnnouncer::BoardReview(const ControlModel& model) {
     // The board's description puts its stones into words and nothing else, so a board without
     // stones has the review text of the empty board, worked out once.
-    if (!texts::StoneOn(model.Control(board_).text)) {
-        if (!emptyReviewKnown_) {
-            emptyReview_ = ReviewText(AccessibleName(model, board_),
-                                      AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
-            emptyReviewKnown_ = true;
-        }
-        return emptyReview_;
-    }
+    if (texts::StoneOn(model.Control(board_).text)) return ReviewOfStones(model);
+    return emptyReviewKnown_ ? emptyReview_ : ReviewOfNoStones(model);
+}
+
+const std::string& ActionAnnouncer::ReviewOfStones(const ControlModel& model) {
     review_ = ReviewText(AccessibleName(model, board_), AccessibleDescription(model, board_));
     return review_;
+}
+
+const std::string& ActionAnnouncer::ReviewOfNoStones(const ControlModel& model) {
+    emptyReview_ =
+        ReviewText(AccessibleName(model, board_), AccessibleDescriptionOf(model, board_, texts::kEmptyBoard));
+    emptyReviewKnown_ = true;
+    return emptyReview_;
 }
 
 std::string Joined(std::string_view first, std::string_view then) {

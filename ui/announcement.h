@@ -63,7 +63,16 @@ public:
     // The caption or text of control `index` goes from `before` to `after`. Most writes are of
     // controls whose texts make no words (the coordinate boxes), and are passed over here.
     void Written(int index, std::string_view before, std::string_view after) {
-        if (index == board_) BoardWritten(before, after);
+        if (index == board_) {
+            boardWritten_ = true;
+            // Outside a game every write of the board is told as the board's review text: what
+            // it changed is not read.
+            if (inGame_) {
+                BoardChanged(before, after);
+            } else {
+                boardChange_.kind = texts::BoardWrite::Kind::Other;
+            }
+        }
         if (index == gameButton_) GameButtonWritten(before, after);
         if (index == boardNamer_) emptyReviewKnown_ = false;
     }
@@ -73,10 +82,14 @@ public:
     const std::string& Said() const { return *said_; }
 
 private:
-    void BoardWritten(std::string_view before, std::string_view after);
+    // The board went from `before` to `after` during a game.
+    void BoardChanged(std::string_view before, std::string_view after);
     void GameButtonWritten(std::string_view before, std::string_view after);
     // The board's review text now, as the review commands read it.
     const std::string& BoardReview(const ControlModel& model);
+    // The review text worked out afresh: of the stones on the board, and of a board without.
+    const std::string& ReviewOfStones(const ControlModel& model);
+    const std::string& ReviewOfNoStones(const ControlModel& model);
 
     int board_;
     int turn_;

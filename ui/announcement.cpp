@@ -181,6 +181,13 @@ void ActionAnnouncer::BoardChanged(std::string_view before, std::string_view aft
     }
 }
 
+inline const std::string& ActionAnnouncer::BoardReview(const ControlModel& model) {
+    // The board's description puts its stones into words and nothing else, so a board without
+    // stones has the review text of the empty board, worked out once.
+    if (texts::StoneOn(model.Control(board_).text)) return ReviewOfStones(model);
+    return emptyReviewKnown_ ? emptyReview_ : ReviewOfNoStones(model);
+}
+
 void ActionAnnouncer::End(const ControlModel& model) {
     // inGame_ follows every write of the game button, so its caption is compared only when
     // the handler wrote it.
@@ -188,13 +195,6 @@ void ActionAnnouncer::End(const ControlModel& model) {
     const bool review = WordsOrReview(words_, renamed, inGame_, model.Control(turn_).text, boardWritten_,
                                       [&] { return StepOf(boardChange_); });
     said_ = review ? &BoardReview(model) : &words_;
-}
-
-const std::string& ActionAnnouncer::BoardReview(const ControlModel& model) {
-    // The board's description puts its stones into words and nothing else, so a board without
-    // stones has the review text of the empty board, worked out once.
-    if (texts::StoneOn(model.Control(board_).text)) return ReviewOfStones(model);
-    return emptyReviewKnown_ ? emptyReview_ : ReviewOfNoStones(model);
 }
 
 const std::string& ActionAnnouncer::ReviewOfStones(const ControlModel& model) {

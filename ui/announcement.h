@@ -72,9 +72,11 @@ public:
             } else {
                 boardChange_.kind = texts::BoardWrite::Kind::Other;
             }
+        } else if (index == gameButton_) {
+            GameButtonWritten(before, after);
+        } else if (index == boardNamer_) {
+            emptyReviewKnown_ = false;
         }
-        if (index == gameButton_) GameButtonWritten(before, after);
-        if (index == boardNamer_) emptyReviewKnown_ = false;
     }
     // The handler has run: the words for what it wrote since Begin, as Announcement says them.
     void End(const ControlModel& model);

@@ -167,14 +167,14 @@ if [ "$browser" = 1 ]; then
   fi
   start_orca
   for _ in $(seq 100); do spoken_since 0 | grep -q . && break; sleep 0.1; done
-  # Orca, started after the window had the focus, learns where the focus is from the next
-  # focus change: Tab, and back to the focused 开始. Then its title command says the page's
-  # title, the window's.
-  press Tab 重置
-  press shift+Tab 开始
-  said_once "开始" "the focused 开始, when the focus is back on it"
-  press Insert+KP_Enter "$title"
-  said_once "$title" "Orca's title command says the page's title"
+  # Where am I says the focused 开始 (the window's title is heard later, from Orca's title
+  # command). Orca takes its keys a moment after it speaks: a key sent before that reaches the
+  # page alone (Enter does nothing there), and where am I is asked again.
+  for _ in 1 2 3; do
+    press KP_Enter 开始
+    printf '%s\n' "$heard" | grep -q 开始 && break
+  done
+  said_once "开始" "where am I: the focused 开始"
 else
   start_orca
   mark=$(log_lines)
@@ -238,11 +238,15 @@ enter_point 3 17
 press space "白 3,17"
 said_once "白 3,17，黑方执子" "white 3,17"
 # Orca's status-bar command (after its title) says the last announcement, which tells the
-# turn, once. In Chromium Orca looks for the status bar in the window's own controls; it
-# finds the page's status only now and then, and says only its role then.
+# turn, once. In Chromium Orca finds the page's status (role=status) only now and then, and
+# says only its role then.
 if [ "$browser" = 0 ]; then
   press "$status_bar" "白 3,17，黑方执子 "
   said_once "白 3,17，黑方执子" "the status bar after white 3,17"
+else
+  # Its first press alone, the title command, says the window's title: the page's.
+  press Insert+KP_Enter "$title"
+  said_once "$title" "Orca's title command: the page's title"
 fi
 joiner=$'\u2060'
 board_words=("棋盘：" "黑${joiner}4,4；" "黑${joiner}7,12；" "白${joiner}16,16；" "白${joiner}3,17")

@@ -517,7 +517,8 @@ async function game() {
     expect(await page.$('#window') !== null, `${modifier}+Esc does not close the window`);
   }
   await page.keyboard.press('Escape');
-  await settle(page);
+  // The window stays a moment, unseen, after the focus has gone to the line (page.js).
+  await page.waitForFunction(() => document.getElementById('window') === null, { timeout: 3000 }).catch(() => {});
   const closed = await page.evaluate(() => ({
     window: document.getElementById('window') !== null,
     line: document.getElementById('closed') ? document.getElementById('closed').textContent : '',

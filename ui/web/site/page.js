@@ -34,7 +34,8 @@
   let inBox = false;     // a message box is open: the window takes nothing
   let leaving = null;    // the timer that takes a closed box out of the page
   let boxKeys = null;    // the open box's key handler
-  // How long a closed box stays in the accessible tree, unseen, after the focus has gone back.
+  // How long a closed box or window stays in the accessible tree, unseen, after the focus has
+  // left it.
   const kBoxLeavingMs = 1000;
   const queue = [];
   let waiting = null;
@@ -678,10 +679,12 @@
 
     // A page cannot close itself: the window goes, and one line says so with a link that
     // opens the board again.
+    // The focus goes to the link first and the window a moment later, unseen meanwhile, for
+    // the reason a closed box stays a moment (messageBox): a screen reader follows the focus
+    // from the control it was on, which must still be there.
     closeWindow() {
-      for (const control of controls) if (control && control.canvas) control.canvas.remove();
-      faceElement.remove();
-      windowElement.remove();
+      const gone = [faceElement, windowElement];
+      for (const control of controls) if (control && control.canvas) gone.push(control.canvas);
       windowElement = null;
       controls.length = 0;
       const line = document.createElement('p');
@@ -692,7 +695,9 @@
       again.textContent = '重新打开';
       line.append(again);
       stage().prepend(line);
+      for (const element of gone) element.classList.add('leaving');
       again.focus();
+      setTimeout(() => { for (const element of gone) element.remove(); }, kBoxLeavingMs);
     },
 
     fatal(what) {

@@ -3,8 +3,11 @@
 // interleaved rounds: each round opens both, in turn order swapped every round, each in a
 // fresh browser context with the cache off. Prints each page's first paint and first
 // contentful paint (the median and the range), the time until the page's form is whole (its
-// 13 controls made and the face loaded), and the ratio of the medians. A benchmark: it
-// asserts nothing about the figures.
+// 13 controls made and the face loaded), and the ratio of the medians. The program's first
+// paint is its empty page; the form comes whole in one frame, its first contentful paint,
+// which is the static page's first paint (its text waits for the face). So the form's first
+// paint is the first contentful paint of each. A benchmark: it asserts nothing about the
+// figures.
 //   node bench/web/first-paint.mjs [--site build/web/site] [--rounds 15]
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -75,3 +78,4 @@ for (const which of ['program', 'static']) {
 }
 const ratio = (key) => median(figures.program.map((x) => x[key])) / median(figures.static.map((x) => x[key]));
 console.log(`program / static: first paint ${ratio('fp').toFixed(2)}, first contentful paint ${ratio('fcp').toFixed(2)}, form whole ${ratio('whole').toFixed(2)}`);
+console.log(`the form's first paint (first contentful paint), program / static: ${ratio('fcp').toFixed(2)}`);

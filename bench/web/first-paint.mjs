@@ -8,14 +8,17 @@
 // which is the static page's first paint (its text waits for the face). So the form's first
 // paint is the first contentful paint of each. A benchmark: it asserts nothing about the
 // figures.
-//   node bench/web/first-paint.mjs [--site build/web/site] [--rounds 15]
+// The viewport is 800x600 unless given: there the program scales the form up to fit it, as
+// it must, and the static page shows it at its own size; --width 544 --height 326 gives the
+// form's own size, where both paint the same pixels.
+//   node bench/web/first-paint.mjs [--site build/web/site] [--rounds 15] [--width 800] [--height 600]
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { defaultSite, launch, median, options, root, serve } from './lib.mjs';
 
 const name = 'first-paint';
-const { site, rounds } = options({ site: defaultSite, rounds: 15 });
+const { site, rounds, width, height } = options({ site: defaultSite, rounds: 15, width: 800, height: 600 });
 
 // The yardstick beside the site, so both pages come from one server and one font file.
 const work = mkdtempSync(path.join(os.tmpdir(), 'qorvel-first-paint-'));
@@ -33,7 +36,7 @@ async function open(which) {
   try {
     const page = await context.newPage();
     await page.setCacheEnabled(false);
-    await page.setViewport({ width: 800, height: 600 });
+    await page.setViewport({ width, height });
     await page.goto(pages[which], { waitUntil: 'load' });
     // Whole: every control made and the face loaded (the static page has them in its markup).
     await page.waitForFunction(() => {
@@ -70,7 +73,7 @@ const show = (values) => {
   if (!known.length) return 'none'.padStart(24);
   return `${median(known).toFixed(1).padStart(8)} (${Math.min(...known).toFixed(1)}-${Math.max(...known).toFixed(1)})`.padStart(24);
 };
-console.log(`${rounds} interleaved rounds, milliseconds from navigation: median (range)`);
+console.log(`${rounds} interleaved rounds at ${width}x${height}, milliseconds from navigation: median (range)`);
 console.log(`${'page'.padEnd(10)}${'first paint'.padStart(24)}${'first contentful'.padStart(24)}${'form whole'.padStart(24)}`);
 for (const which of ['program', 'static']) {
   const f = figures[which];

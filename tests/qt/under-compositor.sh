@@ -4,10 +4,10 @@
 # the compositor's own window, natively on Wayland and through XWayland (QT_QPA_PLATFORM set,
 # so that the program's own choice plays no part), and checked from captures of the screen:
 # - it opens; a stone goes down by the mouse and one by the keyboard;
-# - a move on an occupied point opens the refusal box, and after a click on the board the box
-#   is still on screen, over the window; Return closes it and the window takes a move again;
-#   the same for a second refusal (the kept box shown again); Esc then ends the program with
-#   exit code 0;
+# - a move on an occupied point opens the refusal box, and after a click on the board away from
+#   the box, the box is still on screen, over the window; Return closes it and the window takes
+#   a move again; the same for a second refusal (the kept box shown again); Esc then ends the
+#   program with exit code 0;
 # - the compositor's title bar offers no maximise button (Qt's own, drawn where a compositor
 #   draws none, is recorded but not held to it);
 # - it opens and ends on Esc with exit code 0 RUNS times in a row;
@@ -19,8 +19,9 @@
 # - under sway, its Wayland app id names the desktop entry the package installs.
 # A table of what happened, one line a way, goes to WORK-FOLDER/table.md; the captures stay
 # in WORK-FOLDER, named COMPOSITOR-WAY-*.png.
-#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND [WAYS]]
-# WAYS, "wayland xcb" unless given, are the platforms the program is played on.
+#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND [WAYS [BOARD-CLICK]]]
+# WAYS, "wayland xcb" unless given, are the platforms the program is played on; BOARD-CLICK
+# "no" leaves out the click on the board while the box is open (its check is then "left out").
 set -euo pipefail
 name=$1
 program=$2
@@ -29,6 +30,7 @@ app_id=$4
 runs_native=${5:-3}
 runs_xwayland=${6:-3}
 ways=${7:-wayland xcb}
+board_click=${8:-yes}
 here=$(cd "$(dirname "$0")" && pwd)
 window_picture=$here/default-window.png
 box_picture=$here/refusal-box.png
@@ -86,6 +88,31 @@ box_over_window() {
   [ "$box_left" -lt $((left + window_width)) ] && [ $((box_left + box_width)) -gt "$left" ] &&
     [ "$box_top" -lt $((top + window_height)) ] && [ $((box_top + box_height)) -gt "$top" ] ||
     { echo "the box is at $box_left,$box_top, away from the window at $left,$top (see $1)"; return 1; }
+}
+
+# A click on the board while the box is open, at a board point outside the box as it shows
+# (the compositors centre the box over the window, on the board's right part, so a fixed point
+# could land on the box): then the box must still be on screen over the window.
+board_clicked_box_over_window() {
+  local before=$work/$label-box-before-click.png after=$work/$label-box-after-click.png
+  box_appears "$before" || { echo "no refusal box after a refused move (see $before)"; return 1; }
+  # The box's window reaches beyond its found icon and text (frame, margins, button): a point
+  # counts as outside when it is at least this far from them.
+  local margin=40 column_row column row x y
+  for column_row in "2 2" "18 2" "2 18" "18 18"; do
+    read -r column row <<<"$column_row"
+    x=$((left + 16 * column + 1)) y=$((top + 16 * row - 2))
+    if [ "$x" -lt $((box_left - margin)) ] || [ "$x" -ge $((box_left + box_width + margin)) ] ||
+      [ "$y" -lt $((box_top - margin)) ] || [ "$y" -ge $((box_top + box_height + margin)) ]; then
+      echo "$label: the box at $box_left,$box_top; a click on board point $column,$row at $x,$y"
+      point "$column" "$row"
+      capture "$after"
+      box_over_window "$after"
+      return
+    fi
+  done
+  echo "every board corner is under the box at $box_left,$box_top (see $before)"
+  return 1
 }
 
 # A stone at a board point, from the middle of its cell (10 x 10 pixels) against the empty
@@ -207,11 +234,13 @@ for way in $ways; do
     key Tab Tab 1 5 Tab 3 Tab Tab space
     capture "$work/$label-keyboard.png"
     check "a stone by the keyboard" stone_at "$work/$label-keyboard.png" 15 3 white
-    # A move on the black stone's point is refused; then a click on the board.
+    # A move on the black stone's point is refused; then a click on the board, away from the box.
     point 5 3; click 480 64
-    point 11 12
-    capture "$work/$label-box-after-click.png"
-    check "the box is on screen over the window after a click on the board" box_over_window "$work/$label-box-after-click.png"
+    if [ "$board_click" = no ]; then
+      note "left out"
+    else
+      check "the box is on screen over the window after a click on the board" board_clicked_box_over_window
+    fi
     key Return
     box_gone "$work/$label-after-return.png" || true
     point 11 12; click 480 64

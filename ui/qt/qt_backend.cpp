@@ -459,6 +459,7 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
                     if (box->isVisible() && QGuiApplication::focusWindow() == owner->windowHandle()) {
                         box->raise();
                         box->activateWindow();
+                        ActivateOnWayland(*box);
                     }
                 });
             });

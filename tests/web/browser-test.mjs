@@ -1011,8 +1011,7 @@ try {
   await taps();
   await pen();
   await forcedColoursShown();
-  const own = new Set(['/', '/index.html', '/page.js', '/page.css', '/qorvel.js', '/qorvel.wasm', '/exclamation.svg',
-                       '/favicon.png', '/fonts/qorvel-labels.woff2']);
+  const own = new Set(['/', '/index.html', '/page.css', '/exclamation.svg', '/favicon.png', '/fonts/qorvel-labels.woff2']);
   const others = served.filter((p) => !own.has(p));
   expect(foreign.length === 0 && others.length === 0, 'no request but the page\'s own files',
          [...foreign, ...others].join(', '));

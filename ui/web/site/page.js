@@ -716,9 +716,29 @@
   globalThis.qorvelPage = page;
 
   // The program starts once the labels' face is loaded, so that it lays them out with it.
+  const faceLoaded = document.fonts.load('14px "Qorvel Labels"', '横纵坐标').catch(() => []);
+  // The program's WebAssembly is in the page (index.html), not fetched: it is compiled from
+  // here on, while the page makes ready what the program asks for first (below).
+  const held = document.getElementById('program');
+  const base64 = held.textContent;
+  held.remove();  // its text is a quarter of a megabyte, not needed again
+  const program = WebAssembly.compile(Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
+                                                             : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
   globalThis.Module = {
+    instantiateWasm(imports, receive) {
+      program.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance),
+        (error) => page.fatal(`its WebAssembly does not start (${error.message})`));
+      return {};
+    },
     onRuntimeInitialized() {
-      document.fonts.load('14px "Qorvel Labels"', '横纵坐标').catch(() => []).then(() => Module.callMain([]));
+      faceLoaded.then(() => Module.callMain([]));
     },
   };
+  // While the program's WebAssembly is compiled, what it asks for first is made ready: the
+  // system colours are read, and the face measures a text of each of its scripts once, which
+  // sets up Chromium's own caches for it (a face's first measurement takes milliseconds).
+  // Nothing measured here is kept.
+  faceColour();
+  systemColour('CanvasText');
+  faceLoaded.then(() => measure('14px "Qorvel Labels"').measureText('横V'));
 })();

@@ -8,6 +8,11 @@ data-base64="NAME"></script> (a data block, which runs nothing) gets the FILE na
 base64. A file the page fetches waits, in Chromium, for the browser process to say whether it
 holds compiled code for it, and a script file or a WebAssembly module in the page does not.
 
+Each script starts with the comment that asks V8 to compile all its functions with the script
+(//# allFunctionsCalledOnLoad, which other engines read as a comment): nearly all of them run
+as the program starts, and one by one as each is first called, they were compiled in the middle
+of the program's start.
+
 Usage: make_page.py PAGE OUTPUT FILE...
 """
 
@@ -20,6 +25,7 @@ import sys
 SCRIPT = re.compile(r'<script src="([^"]+)" data-inline></script>')
 DATA = re.compile(r'(<script type="application/octet-stream"[^>]* data-base64="([^"]+)"[^>]*>)(</script>)')
 POLICY_SCRIPTS = "script-src 'self'"
+EAGER = "//# allFunctionsCalledOnLoad\n"
 
 
 def fail(message):
@@ -52,6 +58,7 @@ def main():
         for sequence in ("</script", "<!--", "<script"):
             if sequence in text.lower():
                 fail(f"{name} holds \"{sequence}\", which cannot stand inside a <script> element")
+        text = EAGER + text
         digest = base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
         hashes.append(f"'sha256-{digest}'")
         return f"<script>{text}</script>"

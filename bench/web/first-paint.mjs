@@ -1,24 +1,26 @@
 // First paint of the page in headless Chromium against a static page with the same 13
 // controls and the same face (bench/web/static-form, served beside the site's fonts/), in
-// interleaved rounds: each round opens both, in turn order swapped every round, each in a
-// fresh browser context with the cache off. Prints each page's first paint and first
+// interleaved rounds: each round opens both, in a turn order that moves on every round, each in
+// a fresh browser context with the cache off. --before names another build of the site (say,
+// the last commit's), opened in the same rounds and printed beside, so that a change is
+// measured against what it changes under the same load. Prints each page's first paint and first
 // contentful paint (the median and the range), the time until the page's form is whole (its
 // 13 controls made and the face loaded), and the ratio of the medians. The program's first
-// paint is its empty page; the form comes whole in one frame, its first contentful paint,
-// which is the static page's first paint (its text waits for the face). So the form's first
-// paint is the first contentful paint of each. A benchmark: it asserts nothing about the
-// figures.
+// paint can be its empty page, when a frame comes before the program has drawn; the form comes
+// whole in one frame, its first contentful paint, which is the static page's first paint (its
+// text waits for the face). So the form's first paint is the first contentful paint of each. A
+// benchmark: it asserts nothing about the figures.
 // The viewport is 800x600 unless given: there the program scales the form up to fit it, as
 // it must, and the static page shows it at its own size; --width 544 --height 326 gives the
 // form's own size, where both paint the same pixels.
-//   node bench/web/first-paint.mjs [--site build/web/site] [--rounds 15] [--width 800] [--height 600]
+//   node bench/web/first-paint.mjs [--site build/web/site] [--before FOLDER] [--rounds 30] [--width 800] [--height 600]
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { defaultSite, launch, median, options, root, serve } from './lib.mjs';
 
 const name = 'first-paint';
-const { site, rounds, width, height } = options({ site: defaultSite, rounds: 15, width: 800, height: 600 });
+const { site, before, rounds, width, height } = options({ site: defaultSite, before: '', rounds: 30, width: 800, height: 600 });
 
 // The yardstick beside the site, so both pages come from one server and one font file.
 const work = mkdtempSync(path.join(os.tmpdir(), 'qorvel-first-paint-'));
@@ -27,9 +29,13 @@ cpSync(path.join(root, 'bench/web/static-form'), path.join(work, 'static-form'),
 cpSync(path.join(work, 'fonts'), path.join(work, 'static-form/fonts'), { recursive: true });
 
 const server = await serve(name, work);
-const browser = await launch(name);
 const pages = { program: server.address, static: `${server.address}static-form/` };
-const figures = { program: [], static: [] };
+// The other build has a server of its own: each site's page goes with its own policy.
+const beforeServer = before ? await serve(name, path.resolve(before)) : null;
+if (beforeServer) pages.before = beforeServer.address;
+const browser = await launch(name);
+const names = Object.keys(pages);
+const figures = Object.fromEntries(names.map((which) => [which, []]));
 
 async function open(which) {
   const context = await browser.createBrowserContext();
@@ -56,15 +62,17 @@ async function open(which) {
 }
 
 try {
-  await open('program');  // a first start of the browser's own machinery, not counted
-  await open('static');
+  for (const which of names) await open(which);  // a first start of the browser's own machinery, not counted
   for (let round = 0; round < rounds; ++round) {
-    const order = round % 2 ? ['static', 'program'] : ['program', 'static'];
-    for (const which of order) figures[which].push(await open(which));
+    for (let turn = 0; turn < names.length; ++turn) {
+      const which = names[(round + turn) % names.length];
+      figures[which].push(await open(which));
+    }
   }
 } finally {
   await browser.close();
   server.stop();
+  if (beforeServer) beforeServer.stop();
   rmSync(work, { recursive: true, force: true });
 }
 
@@ -75,10 +83,13 @@ const show = (values) => {
 };
 console.log(`${rounds} interleaved rounds at ${width}x${height}, milliseconds from navigation: median (range)`);
 console.log(`${'page'.padEnd(10)}${'first paint'.padStart(24)}${'first contentful'.padStart(24)}${'form whole'.padStart(24)}`);
-for (const which of ['program', 'static']) {
+for (const which of ['program', ...(beforeServer ? ['before'] : []), 'static']) {
   const f = figures[which];
   console.log(`${which.padEnd(10)}${show(f.map((x) => x.fp))}${show(f.map((x) => x.fcp))}${show(f.map((x) => x.whole))}`);
 }
-const ratio = (key) => median(figures.program.map((x) => x[key])) / median(figures.static.map((x) => x[key]));
-console.log(`program / static: first paint ${ratio('fp').toFixed(2)}, first contentful paint ${ratio('fcp').toFixed(2)}, form whole ${ratio('whole').toFixed(2)}`);
-console.log(`the form's first paint (first contentful paint), program / static: ${ratio('fcp').toFixed(2)}`);
+const ratio = (which, key) => median(figures[which].map((x) => x[key])) / median(figures.static.map((x) => x[key]));
+for (const which of ['program', ...(beforeServer ? ['before'] : [])]) {
+  console.log(`${which} / static: first paint ${ratio(which, 'fp').toFixed(2)}, first contentful paint ${ratio(which, 'fcp').toFixed(2)}, form whole ${ratio(which, 'whole').toFixed(2)}`);
+}
+console.log(`the form's first paint (first contentful paint), program / static: ${ratio('program', 'fcp').toFixed(2)}` +
+            (beforeServer ? `; before / static: ${ratio('before', 'fcp').toFixed(2)}` : ''));

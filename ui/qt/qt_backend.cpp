@@ -463,6 +463,8 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
                     }
                 });
             });
+        } else if (owner != nullptr) {
+            KeepOverThroughXWayland(*kept.box, *owner);
         }
     }
     QMessageBox* box = kept.box.get();

@@ -3,13 +3,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QAbstractNativeEventFilter>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -131,14 +136,61 @@ QPlatformNativeInterface* NativeInterface() {
     return QGuiApplication::platformNativeInterface();
 }
 
-// The compositor's gtk_shell1 and foreign toplevel manager on Qt's connection, looked up once,
-// on a queue of its own so that the lookup dispatches nothing of Qt's; then on the default
-// queue, which Qt dispatches (gtk_shell1's events, with no listener, are dropped). Released
-// with the application, before Qt closes the connection.
+// The compositor's gtk_shell1 and foreign toplevel manager. Natively, on Qt's connection,
+// looked up once on a queue of its own so that the lookup dispatches nothing of Qt's, then on
+// the default queue, which Qt dispatches (gtk_shell1's events, with no listener, are
+// dropped). Through XWayland, where Qt speaks only X, on a connection of the program's own
+// to the compositor named by WAYLAND_DISPLAY, with a seat of its own, its events read as they
+// come from the event loop. Released with the application, before Qt closes its connection.
 struct Globals {
+    wl_display* own = nullptr;
+    QSocketNotifier* reader = nullptr;
     wl_proxy* gtkShell = nullptr;
     wl_proxy* toplevelManager = nullptr;
+    wl_proxy* seat = nullptr;
 };
+
+void Release(Globals& globals) {
+    while (!toplevels.empty()) Forget(toplevels.back()->handle);
+    for (wl_proxy* proxy : {globals.gtkShell, globals.toplevelManager, globals.seat})
+        if (proxy != nullptr) wl_proxy_destroy(proxy);
+    delete globals.reader;
+    if (globals.own != nullptr) wl_display_disconnect(globals.own);
+    globals = {};
+}
+
+// Binds what `globals` lacks among the globals `display` offers, on `queue`, and waits for the
+// toplevel handles announced so far.
+void LookUp(wl_display* display, wl_event_queue* queue, Globals& globals) {
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_registry* registry = wl_display_get_registry(wrapper);
+    static const wl_registry_listener listener = {
+        [](void* found, wl_registry* offered, uint32_t name, const char* interface, uint32_t version) {
+            auto& bound = *static_cast<Globals*>(found);
+            const auto bind = [&](const wl_interface& wanted, uint32_t upTo) {
+                return static_cast<wl_proxy*>(wl_registry_bind(offered, name, &wanted, std::min(version, upTo)));
+            };
+            if (bound.own == nullptr && bound.gtkShell == nullptr && std::strcmp(interface, kGtkShell.name) == 0)
+                bound.gtkShell = bind(kGtkShell, kVersion);
+            if (bound.own != nullptr && bound.seat == nullptr && std::strcmp(interface, wl_seat_interface.name) == 0)
+                bound.seat = bind(wl_seat_interface, 1);
+            if (bound.toplevelManager == nullptr && std::strcmp(interface, kToplevelManager.name) == 0) {
+                bound.toplevelManager = bind(kToplevelManager, 1);
+                Listen(bound.toplevelManager, kToplevelManagerListener, nullptr);
+            }
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry_add_listener(registry, &listener, &globals);
+    const auto roundtrip = [&] {
+        queue != nullptr ? wl_display_roundtrip_queue(display, queue) : wl_display_roundtrip(display);
+    };
+    roundtrip();
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(wrapper);
+    if (globals.toplevelManager != nullptr) roundtrip();
+}
 
 Globals& Bound(QPlatformNativeInterface& native) {
     static bool looked = false;
@@ -148,38 +200,75 @@ Globals& Bound(QPlatformNativeInterface& native) {
     auto* display = static_cast<wl_display*>(native.nativeResourceForIntegration("wl_display"));
     if (display == nullptr) return globals;
     wl_event_queue* queue = wl_display_create_queue(display);
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    static const wl_registry_listener listener = {
-        [](void* found, wl_registry* offered, uint32_t name, const char* interface, uint32_t version) {
-            auto& bound = *static_cast<Globals*>(found);
-            if (bound.gtkShell == nullptr && std::strcmp(interface, kGtkShell.name) == 0)
-                bound.gtkShell =
-                    static_cast<wl_proxy*>(wl_registry_bind(offered, name, &kGtkShell, std::min(version, kVersion)));
-            if (bound.toplevelManager == nullptr && std::strcmp(interface, kToplevelManager.name) == 0) {
-                bound.toplevelManager = static_cast<wl_proxy*>(wl_registry_bind(offered, name, &kToplevelManager, 1));
-                Listen(bound.toplevelManager, kToplevelManagerListener, nullptr);
-            }
-        },
-        [](void*, wl_registry*, uint32_t) {},
-    };
-    wl_registry_add_listener(registry, &listener, &globals);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(wrapper);
+    LookUp(display, queue, globals);
     // The handles announced so far came on the lookup's queue, as their manager did.
     for (wl_proxy* proxy : {globals.gtkShell, globals.toplevelManager})
         if (proxy != nullptr) wl_proxy_set_queue(proxy, nullptr);
     for (const auto& toplevel : toplevels) wl_proxy_set_queue(toplevel->handle, nullptr);
     wl_event_queue_destroy(queue);
-    qAddPostRoutine([] {
-        while (!toplevels.empty()) Forget(toplevels.back()->handle);
-        if (globals.gtkShell != nullptr) wl_proxy_destroy(globals.gtkShell);
-        if (globals.toplevelManager != nullptr) wl_proxy_destroy(globals.toplevelManager);
-        globals = {};
-    });
+    qAddPostRoutine([] { Release(globals); });
     return globals;
+}
+
+// Through XWayland, the compositor's foreign toplevel manager on the program's own
+// connection; an empty set where no compositor answers or it offers no manager, so that
+// nothing changes on X11 alone.
+Globals& BoundThroughXWayland() {
+    static bool looked = false;
+    static Globals globals;
+    if (looked) return globals;
+    looked = true;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0' || QGuiApplication::platformName() != QLatin1String("xcb")) return globals;
+    globals.own = wl_display_connect(nullptr);
+    if (globals.own == nullptr) return globals;
+    LookUp(globals.own, nullptr, globals);
+    if (globals.toplevelManager == nullptr || globals.seat == nullptr) {
+        Release(globals);
+        return globals;
+    }
+    // The compositor keeps telling of the session's windows: read as it comes, so that its
+    // messages never pile up unread; a connection that fails is left alone. Only what has
+    // come is read: a round trip may have read it already, and a blocking read would then
+    // freeze the program until the compositor next speaks.
+    globals.reader = new QSocketNotifier(wl_display_get_fd(globals.own), QSocketNotifier::Read);
+    QObject::connect(globals.reader, &QSocketNotifier::activated, [] {
+        while (wl_display_prepare_read(globals.own) != 0) wl_display_dispatch_pending(globals.own);
+        if (wl_display_read_events(globals.own) < 0 || wl_display_dispatch_pending(globals.own) < 0)
+            globals.reader->setEnabled(false);
+    });
+    qAddPostRoutine([] { Release(globals); });
+    return globals;
+}
+
+// The class of an X window's WM_CLASS, which is what sway gives as an XWayland window's app id.
+std::string XWindowClass(QWidget& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return {};
+    xcb_connection_t* connection = x11->connection();
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply) return {};
+    const std::string both(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    // The instance, then the class, each ending in a zero.
+    const size_t end = both.find('\0');
+    if (end == std::string::npos) return {};
+    std::string windowClass = both.substr(end + 1);
+    if (const size_t classEnd = windowClass.find('\0'); classEnd != std::string::npos) windowClass.resize(classEnd);
+    return windowClass;
+}
+
+// Asks the compositor to focus and raise the one window of the session with `title` and
+// `appId`, if exactly one matches. The session's windows carry no owner, so another copy of
+// the program, which may show its own box, keeps it.
+void ActivateMatching(const std::string& title, const std::string& appId, wl_proxy* seat) {
+    const auto matches = [&](const auto& toplevel) { return toplevel->title == title && toplevel->appId == appId; };
+    const auto found = std::find_if(toplevels.begin(), toplevels.end(), matches);
+    if (found == toplevels.end() || std::count_if(toplevels.begin(), toplevels.end(), matches) != 1) return;
+    wl_proxy_marshal_flags((*found)->handle, kActivate, nullptr, 1, 0, seat);
 }
 
 // Watches the box and its window. mutter creates its window for a surface when the surface
@@ -242,16 +331,63 @@ void ActivateOnWayland(QWidget& box) {
     if (native == nullptr || Bound(*native).toplevelManager == nullptr) return;
     auto* seat = static_cast<wl_proxy*>(native->nativeResourceForIntegration("wl_seat"));
     if (seat == nullptr) return;
-    // The session's windows carry no owner: the box is the one window with its title and the
-    // program's app id, or none is activated (another copy of the program may show its own).
-    const std::string title = box.windowTitle().toStdString();
-    const std::string appId = QGuiApplication::desktopFileName().toStdString();
-    const auto isBox = [&](const auto& toplevel) {
-        return toplevel->title == title && toplevel->appId == appId;
-    };
-    const auto found = std::find_if(toplevels.begin(), toplevels.end(), isBox);
-    if (found == toplevels.end() || std::count_if(toplevels.begin(), toplevels.end(), isBox) != 1) return;
-    wl_proxy_marshal_flags((*found)->handle, kActivate, nullptr, 1, 0, seat);
+    ActivateMatching(box.windowTitle().toStdString(), QGuiApplication::desktopFileName().toStdString(), seat);
+}
+
+namespace {
+
+// Watches for the box's window (the one it belongs to) taking the X input focus while the box
+// is open, as it does when clicked: sway focuses and raises a clicked window. Qt's X platform
+// then only asks the window manager to activate the box, which sway answers by marking it
+// urgent.
+class XWaylandRaiser final : public QObject, public QAbstractNativeEventFilter {
+public:
+    XWaylandRaiser(QWidget& box, QWidget& window) : QObject(&box), box_(box), window_(window) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~XWaylandRaiser() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !box_.isVisible()) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_FOCUS_IN) return false;
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (focus->event != static_cast<xcb_window_t>(window_.winId()) || focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+            return false;
+        // Once Qt has handled the event.
+        QTimer::singleShot(0, this, [this] {
+            if (box_.isVisible()) Activate();
+        });
+        return false;
+    }
+
+private:
+    void Activate() {
+        Globals& globals = BoundThroughXWayland();
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        // The box's title may have reached the compositor only now.
+        if (x11 == nullptr || globals.own == nullptr || wl_display_roundtrip(globals.own) < 0) return;
+        ActivateMatching(box_.windowTitle().toStdString(), XWindowClass(box_), globals.seat);
+        wl_display_flush(globals.own);
+        // sway's X window manager may hand the X focus back to the window after it has
+        // focused the box (it lets the windows of one program pass the focus among them), and
+        // when sway already has the box focused, asking again changes nothing: so the box
+        // takes the X focus itself too, which that window manager lets it. At the current
+        // time: Qt's last event time may be older than the window manager's last change, and
+        // the server would then ignore it.
+        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(box_.winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(x11->connection());
+    }
+
+    QWidget& box_;
+    QWidget& window_;
+};
+
+}  // namespace
+
+void KeepOverThroughXWayland(QWidget& box, QWidget& window) {
+    if (BoundThroughXWayland().own != nullptr) new XWaylandRaiser(box, window);
 }
 
 }  // namespace qorvel::ui::qt

@@ -22,4 +22,12 @@ void MarkModalOnWayland(QWidget& box);
 // single window matches, it does nothing. MarkModalOnWayland must have been called for `box`.
 void ActivateOnWayland(QWidget& box);
 
+// Through XWayland (the program on X, WAYLAND_DISPLAY naming a compositor that offers that
+// manager, as sway does, which raises a clicked X window over its box too), asks the
+// compositor the same way, on a Wayland connection of the program's own, to focus and raise
+// `box` whenever `window` takes the X focus while the box is open (the box's app id there is
+// its WM_CLASS class), and gives `box` the X focus. On X11 alone, or under a compositor without
+// the manager, it does nothing.
+void KeepOverThroughXWayland(QWidget& box, QWidget& window);
+
 }  // namespace qorvel::ui::qt

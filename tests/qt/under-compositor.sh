@@ -19,10 +19,8 @@
 # - under sway, its Wayland app id names the desktop entry the package installs.
 # A table of what happened, one line a way, goes to WORK-FOLDER/table.md; the captures stay
 # in WORK-FOLDER, named COMPOSITOR-WAY-*.png.
-#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND [WAYS [CLICK-WAYS]]]
-# WAYS, "wayland xcb" unless given, are the platforms the program is played on; CLICK-WAYS, all
-# of WAYS unless given, those where the board is clicked while the box is open (elsewhere that
-# check is "left out").
+#   tests/qt/under-compositor.sh weston|mutter|kwin|sway PROGRAM WORK-FOLDER APP-ID [RUNS-NATIVE RUNS-XWAYLAND [WAYS]]
+# WAYS, "wayland xcb" unless given, are the platforms the program is played on.
 set -euo pipefail
 name=$1
 program=$2
@@ -31,7 +29,6 @@ app_id=$4
 runs_native=${5:-3}
 runs_xwayland=${6:-3}
 ways=${7:-wayland xcb}
-click_ways=${8-$ways}
 here=$(cd "$(dirname "$0")" && pwd)
 window_picture=$here/default-window.png
 box_picture=$here/refusal-box.png
@@ -237,11 +234,7 @@ for way in $ways; do
     check "a stone by the keyboard" stone_at "$work/$label-keyboard.png" 15 3 white
     # A move on the black stone's point is refused; then a click on the board, away from the box.
     point 5 3; click 480 64
-    if [[ " $click_ways " == *" $way "* ]]; then
-      check "the box is on screen over the window after a click on the board" board_clicked_box_over_window
-    else
-      note "left out"
-    fi
+    check "the box is on screen over the window after a click on the board" board_clicked_box_over_window
     key Return
     box_gone "$work/$label-after-return.png" || true
     point 11 12; click 480 64

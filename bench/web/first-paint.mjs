@@ -51,8 +51,10 @@ async function open(which) {
       return made && document.fonts.status === 'loaded';
     }, { timeout: 20000, polling: 'raf' });
     const whole = await page.evaluate(() => performance.now());
-    // Paint entries are queued a frame after the paint.
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    // Paint entries are queued once the frame is presented, which can be some frames after the
+    // form is whole: waited for, so that no round goes without its figure.
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+                               { timeout: 20000, polling: 'raf' });
     const paints = await page.evaluate(() => Object.fromEntries(
       performance.getEntriesByType('paint').map((entry) => [entry.name, entry.startTime])));
     return { fp: paints['first-paint'], fcp: paints['first-contentful-paint'], whole };

@@ -216,17 +216,19 @@ void UseProgramStyle() {
     QApplication::setPalette(palette);
 }
 
-// A title bar Qt draws itself (on Wayland) offers to maximise every window, fixed or not, and
-// the compositor then asks for a size the fixed window does not take: Weston ends a client
-// whose window keeps another size. So the window takes the compositor's size, asks at once to
-// be restored, and takes its own size back once the compositor has restored it.
+// A title bar Qt draws itself (on Wayland) offers to maximise every window, fixed or not (the
+// message box too, whatever its flags), and the compositor then asks for a size the fixed
+// window does not take: Weston ends a client whose window keeps another size. So the window
+// takes the compositor's size, asks at once to be restored, and takes its own size back once
+// the compositor has restored it. `window` must have its window handle.
 class MaximiseRefusal final : public QObject {
 public:
-    explicit MaximiseRefusal(QWidget& window) : QObject(&window), window_(window), fixed_(window.size()) {
+    explicit MaximiseRefusal(QWidget& window) : QObject(&window), window_(window) {
         window.installEventFilter(this);
         connect(window.windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
             if ((state & kRefused) == 0 || lifted_) return;
             lifted_ = true;
+            fixed_ = window_.size();  // the message box's size is its text's
             window_.setMinimumSize(0, 0);
             window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         });
@@ -248,7 +250,7 @@ protected:
 private:
     static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
     QWidget& window_;
-    const QSize fixed_;
+    QSize fixed_;
     bool lifted_ = false;
 };
 
@@ -471,6 +473,13 @@ MessageBoxButton QtBackend::ShowMessageBox(std::string_view message, int32_t sty
     box->setWindowTitle(FromGbk(caption));
     box->setText(FromGbk(message));
     if (owner != nullptr) FitCaption(*box, kept.captionSpace);
+    if (!kept.refusesMaximise) {
+        kept.refusesMaximise = true;
+        // Once it shows, when its window handle exists.
+        QTimer::singleShot(0, box, [box] {
+            if (box->windowHandle() != nullptr) new MaximiseRefusal(*box);
+        });
+    }
     return ButtonOf(box->exec());
 }
 

@@ -67,6 +67,7 @@ private:
     struct KeptBox {
         std::unique_ptr<QMessageBox> box;
         QSpacerItem* captionSpace = nullptr;  // the box's layout holds it
+        bool refusesMaximise = false;
     };
     std::map<std::pair<int32_t, bool>, KeptBox> messageBoxes_;
     std::unique_ptr<Announcer> announcer_;

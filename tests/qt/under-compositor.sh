@@ -9,7 +9,8 @@
 #   a move again; the same for a second refusal (the kept box shown again); Esc then ends the
 #   program with exit code 0;
 # - the compositor's title bar offers no maximise button (Qt's own, drawn where a compositor
-#   draws none, is recorded but not held to it);
+#   draws none, is recorded but not held to it); where Qt draws its own, pressing the box's
+#   maximise button leaves the program running and the box at its own size over the window;
 # - it opens and ends on Esc with exit code 0 RUNS times in a row;
 # - left to choose its platform, it runs on XWayland where the compositor draws no title bars
 #   (Weston, mutter) and natively where it does (KWin, sway); under Weston with no X server it
@@ -32,6 +33,8 @@ ways=${7:-wayland xcb}
 here=$(cd "$(dirname "$0")" && pwd)
 window_picture=$here/default-window.png
 box_picture=$here/refusal-box.png
+# Qt's own title bar's minimise, maximise and close buttons, as an active window has them.
+title_buttons_picture=$here/qt-title-buttons.png
 . "$here/../lib.sh"
 . "$here/compositor.sh"
 need_tools test import convert identify xdotool python3
@@ -111,6 +114,34 @@ board_clicked_box_over_window() {
   done
   echo "every board corner is under the box at $box_left,$box_top (see $before)"
   return 1
+}
+
+# Where Qt's own title bar's buttons stand above the box found in CAPTURE, as "X Y" from the
+# box's found corner; the strip searched is saved beside CAPTURE.
+box_title_buttons() {
+  local strip=${1%.png}-title.png
+  convert "$1" -crop "400x40+$box_left+$((box_top - 40))" +repage "$strip"
+  find_picture find "$strip" "$title_buttons_picture"
+}
+
+# Qt's own title bar offers to maximise the box too (Weston ends a program whose window keeps
+# its size then): after a press of that button the program runs on, and the box is over the
+# window with its buttons where they were, at its own size.
+box_maximise_refused() {
+  local before=$work/$label-box-before-maximise.png after=$work/$label-box-after-maximise.png x y place
+  capture "$before"
+  box_shown "$before" || { echo "no refusal box before its maximise button is pressed (see $before)"; return 1; }
+  place=$(box_title_buttons "$before") || { echo "no title bar buttons above the box (see ${before%.png}-title.png)"; return 1; }
+  read -r x y <<<"$place"
+  # The maximise button is the middle one.
+  x=$((box_left + x + 35)) y=$((box_top - 40 + y + 10))
+  DISPLAY=$display xdotool mousemove $((x + 1)) "$y" sleep 0.1 mousemove "$x" "$y" sleep 0.1 click 1
+  sleep 1
+  capture "$after"
+  kill -0 "$program_pid" 2>/dev/null || { echo "the program ended when the box's maximise button was pressed (see $work/$label.log)"; return 1; }
+  box_over_window "$after" || return 1
+  [ "$(box_title_buttons "$after")" = "$place" ] ||
+    { echo "the box's title bar buttons moved from $place (see ${after%.png}-title.png): the box kept another size"; return 1; }
 }
 
 # A stone at a board point, from the middle of its cell (10 x 10 pixels) against the empty
@@ -196,7 +227,7 @@ maximise_shown() {
 }
 
 table=$work/table.md
-printf '| compositor | way | opens | stone by mouse | stone by keyboard | box over the window after a click | Return closes it | a second box over the window, closed by Return | Esc, exit 0 | maximise button | open-and-Esc runs |\n|---|---|---|---|---|---|---|---|---|---|---|\n' >"$table"
+printf '| compositor | way | opens | stone by mouse | stone by keyboard | box over the window after a click | box maximise refused | Return closes it | a second box over the window, closed by Return | Esc, exit 0 | maximise button | open-and-Esc runs |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n' >"$table"
 row=()
 note() { row+=("$1"); }  # one cell of the way's line in the table
 check() {  # check WHAT COMMAND...: a check, and its result in the table
@@ -235,11 +266,20 @@ for way in $ways; do
     # A move on the black stone's point is refused; then a click on the board, away from the box.
     point 5 3; click 480 64
     check "the box is on screen over the window after a click on the board" board_clicked_box_over_window
+    if [ "$way" = wayland ] && [ "$maximised" = yes ]; then
+      check "the box's maximise button leaves it at its own size" box_maximise_refused
+    else
+      note -
+    fi
     key Return
     box_gone "$work/$label-after-return.png" || true
     point 11 12; click 480 64
     capture "$work/$label-after-return-move.png"
-    returned() { ! box_shown "$work/$label-after-return.png" && stone_at "$work/$label-after-return-move.png" 11 12 black; }
+    returned() {
+      # A window gone leaves a background dark enough to pass for a black stone.
+      kill -0 "$program_pid" 2>/dev/null || { echo "the program has ended (see $work/$label.log)"; return 1; }
+      ! box_shown "$work/$label-after-return.png" && stone_at "$work/$label-after-return-move.png" 11 12 black
+    }
     check "Return closes the box and the window takes a move again" returned
     # The box, kept, shows again for the next refusal: a new window each time for the
     # compositor, which must again open it over the window and give it the keys.
@@ -263,7 +303,7 @@ for way in $ways; do
     fi
   else
     stop_process "$program_pid"; program_pid=""
-    for _ in 1 2 3 4 5 6 7; do note -; done
+    for _ in 1 2 3 4 5 6 7 8; do note -; done
   fi
   # Opened and ended on Esc, RUNS times.
   runs=$runs_native
